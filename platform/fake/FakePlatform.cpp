@@ -1,0 +1,126 @@
+#include "FakePlatform.h"
+
+#include <QDialog>
+
+FakePlatform::FakePlatform() : clock(QDate(2021, 11, 25), QTime(12, 0, 0)) {}
+
+QStringList FakePlatform::logWith(const QString &prefix) const
+{
+    QStringList result;
+    for (const QString &line : log) {
+        if (line.startsWith(prefix))
+            result << line;
+    }
+    return result;
+}
+
+int FakePlatform::compareLocale(const QString &a, const QString &b) const
+{
+    return QString::compare(a, b);
+}
+
+void FakePlatform::keepAwake()
+{
+    log << QStringLiteral("keep awake");
+}
+
+LaunchResult FakePlatform::launchBrowser(const QString &executable, const QString &argument)
+{
+    log << QStringLiteral("launch %1 %2").arg(executable, argument);
+    return nextLaunch;
+}
+
+void FakePlatform::sleep(int milliseconds)
+{
+    log << QStringLiteral("sleep %1").arg(milliseconds);
+    advance(milliseconds);
+}
+
+void FakePlatform::processPendingEvents()
+{
+    log << QStringLiteral("process events");
+    if (onPendingEvents)
+        onPendingEvents();
+}
+
+bool FakePlatform::setClipboardText(const QString &text)
+{
+    if (!clipboardWorks) {
+        log << QStringLiteral("clipboard failed");
+        return false;
+    }
+    clipboard = text;
+    log << QStringLiteral("clipboard %1").arg(text);
+    return true;
+}
+
+void FakePlatform::sendKey(SyntheticKey key, bool pressed)
+{
+    static const char *const names[] = {"Control", "V", "Return"};
+    log << QStringLiteral("key %1 %2").arg(QLatin1String(names[int(key)]), pressed ? u"down" : u"up");
+}
+
+QList<WindowId> FakePlatform::topLevelWindows()
+{
+    QList<WindowId> ids;
+    for (const Window &w : windows)
+        ids << w.id;
+    return ids;
+}
+
+const FakePlatform::Window *FakePlatform::findWindow(WindowId id) const
+{
+    for (const Window &w : windows) {
+        if (w.id == id)
+            return &w;
+    }
+    return nullptr;
+}
+
+int FakePlatform::windowTitleLength(WindowId window)
+{
+    const Window *w = findWindow(window);
+    return w ? int(w->title.size()) : 0;
+}
+
+qint64 FakePlatform::windowProcessId(WindowId window)
+{
+    const Window *w = findWindow(window);
+    return w ? w->pid : 0;
+}
+
+std::optional<QString> FakePlatform::processExecutablePath(qint64 pid)
+{
+    const auto it = processExecutables.constFind(pid);
+    if (it == processExecutables.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void FakePlatform::postCloseRequest(WindowId window)
+{
+    log << QStringLiteral("close window %1").arg(window);
+}
+
+void FakePlatform::showBalloon(const QString &text)
+{
+    log << QStringLiteral("balloon %1").arg(text);
+}
+
+void FakePlatform::showError(QWidget *, const QString &caption, const QString &text)
+{
+    log << QStringLiteral("error [%1] %2").arg(caption, text);
+}
+
+void FakePlatform::showInformation(QWidget *, const QString &caption, const QString &text)
+{
+    log << QStringLiteral("information [%1] %2").arg(caption, text);
+}
+
+int FakePlatform::execDialog(QDialog &dialog)
+{
+    log << QStringLiteral("dialog %1").arg(dialog.windowTitle());
+    if (dialogAnswers.isEmpty())
+        return QDialog::Rejected;
+    return dialogAnswers.takeFirst()(dialog);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+// A platform for tests: a clock that only moves when told to (sleeps advance it), fixed
+// regional settings, and one ordered log of everything the program asked for, e.g.
+// "launch /usr/bin/browser https://room", "sleep 20000", "clipboard hello", "key Control down".
+class FakePlatform : public Platform {
+public:
+    FakePlatform();
+
+    // --- test controls ---
+    QStringList log;
+    QDateTime clock;
+    QString dateSep = QStringLiteral("/");
+    QString timeSep = QStringLiteral(":");
+    QString user = QStringLiteral("taro");
+    QString exePath; // set by the test, usually inside a temporary folder
+    VersionInfo version{QStringLiteral("Poster"), QStringLiteral("1.2.3"), QStringLiteral("(C) us")};
+    LaunchResult nextLaunch{true, {}};
+    bool clipboardWorks = true;
+    QString clipboard;
+
+    struct Window {
+        WindowId id;
+        QString title;
+        qint64 pid;
+    };
+    QList<Window> windows;
+    QHash<qint64, QString> processExecutables; // pid -> exe path; missing = unreadable
+
+    // Called by processPendingEvents(), to let a test act at those points.
+    std::function<void()> onPendingEvents;
+    // Answers the next modal dialogs in order; without one a dialog counts as rejected.
+    QList<std::function<int(QDialog &)>> dialogAnswers;
+
+    void advance(qint64 milliseconds) { clock = clock.addMSecs(milliseconds); }
+    // Log lines that start with the prefix.
+    QStringList logWith(const QString &prefix) const;
+
+    // --- Platform ---
+    QDateTime now() const override { return clock; }
+    QString dateSeparator() const override { return dateSep; }
+    QString timeSeparator() const override { return timeSep; }
+    int compareLocale(const QString &a, const QString &b) const override;
+    QString logonName() const override { return user; }
+    QString executablePath() const override { return exePath; }
+    VersionInfo versionInfo() const override { return version; }
+    void keepAwake() override;
+    LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
+    void sleep(int milliseconds) override;
+    void processPendingEvents() override;
+    bool setClipboardText(const QString &text) override;
+    void sendKey(SyntheticKey key, bool pressed) override;
+    QList<WindowId> topLevelWindows() override;
+    int windowTitleLength(WindowId window) override;
+    qint64 windowProcessId(WindowId window) override;
+    std::optional<QString> processExecutablePath(qint64 pid) override;
+    void postCloseRequest(WindowId window) override;
+    void showBalloon(const QString &text) override;
+    void showError(QWidget *parent, const QString &caption, const QString &text) override;
+    void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
+    int execDialog(QDialog &dialog) override;
+
+private:
+    const Window *findWindow(WindowId id) const;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The stored part of one schedule entry: everything but the notice mark.
+struct ScheduleRecord {
+    QString dateTime;
+    QString command;
+    QString comment;
+    QString url;
+    bool operator==(const ScheduleRecord &other) const = default;
+};
+
+namespace ScheduleFile {
+
+// One record per line: split at every TAB, missing fields empty, fields after the fourth ignored.
+QList<ScheduleRecord> parse(const QStringList &lines);
+QStringList format(const QList<ScheduleRecord> &records);
+
+// Reads a schedule file (a missing file gives no records); throws AppError when it exists
+// but cannot be read.
+QList<ScheduleRecord> load(const QString &path);
+// Writes every record as a TAB-joined line ending in CR LF, UTF-8 without a mark; an empty
+// list gives an empty file. Throws AppError when the file cannot be replaced.
+void save(const QString &path, const QList<ScheduleRecord> &records);
+
+} // namespace ScheduleFile
+
+// A field stored in a one-line, TAB-separated file cannot hold TAB, CR or LF: each line break
+// (CR LF, CR or LF) and each TAB becomes one blank.
+QString toSingleLineField(const QString &text);

@@ -1,0 +1,56 @@
+#include "GuiTestSupport.h"
+
+#include <QFile>
+
+MainWindowFixture::MainWindowFixture()
+{
+    platform.exePath = dir.filePath(QStringLiteral("FanRoomPoster"));
+}
+
+QString MainWindowFixture::file(const QString &suffix) const
+{
+    return dir.filePath(QStringLiteral("FanRoomPoster") + suffix);
+}
+
+void MainWindowFixture::writeFile(const QString &suffix, const QByteArray &bytes) const
+{
+    QFile f(file(suffix));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray MainWindowFixture::readFile(const QString &suffix) const
+{
+    QFile f(file(suffix));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TFormMain &MainWindowFixture::start()
+{
+    window = std::make_unique<TFormMain>(platform);
+    return *window;
+}
+
+QStringList MainWindowFixture::rows() const
+{
+    QStringList result;
+    ScheduleList &list = window->schedule();
+    for (int row = 0; row < list.count(); ++row) {
+        QStringList fields;
+        for (int field = 0; field < ScheduleList::FieldCount; ++field)
+            fields << list.textAt(row, ScheduleList::Field(field));
+        result << fields.join(u'|');
+    }
+    return result;
+}
+
+void MainWindowFixture::addEntry(const QString &dateTime, const QString &command, const QString &comment,
+                                 const QString &url)
+{
+    ScheduleList &list = window->schedule();
+    const ScheduleList::EntryId id = list.append();
+    list.setDateTimeText(id, dateTime);
+    list.setSubItem(id, ScheduleList::Command, command);
+    list.setSubItem(id, ScheduleList::Comment, comment);
+    list.setSubItem(id, ScheduleList::Url, url);
+}

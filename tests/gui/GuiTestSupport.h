@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FakePlatform.h"
+#include "UnitMain.h"
+#include "UnitText.h"
+#include "ui_UnitMain.h"
+#include "ui_UnitText.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A main window on the fake platform, with its executable (and so its files) in a fresh
+// temporary folder.
+struct MainWindowFixture {
+    QTemporaryDir dir;
+    FakePlatform platform;
+    std::unique_ptr<TFormMain> window;
+
+    MainWindowFixture();
+    // Path of a file beside the executable, e.g. file("_taro.lst").
+    QString file(const QString &suffix) const;
+    void writeFile(const QString &suffix, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &suffix) const;
+    // Creates the window; files written before are loaded by its start-up.
+    TFormMain &start();
+    Ui::TFormMain &controls() { return window->controls(); }
+    ScheduleList &schedule() { return window->schedule(); }
+    // The schedule as "date-time|command|comment|url|notice" lines.
+    QStringList rows() const;
+    void addEntry(const QString &dateTime, const QString &command, const QString &comment = QString(),
+                  const QString &url = QString());
+};

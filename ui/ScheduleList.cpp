@@ -1,0 +1,238 @@
+#include "ScheduleList.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Texts of one layout (digits in the same places, the same characters elsewhere) order by their
+// digits, which every locale's collation agrees with, so those skip the slower locale comparison.
+bool sameLayout(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const bool digitA = isAsciiDigit(a[i]);
+        if (digitA != isAsciiDigit(b[i]) || (!digitA && a[i] != b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ScheduleList::ScheduleList(Compare localeCompare, QObject *parent)
+    : QAbstractTableModel(parent), m_localeCompare(std::move(localeCompare))
+{
+}
+
+int ScheduleList::compareTexts(const QString &a, const QString &b) const
+{
+    if (sameLayout(a, b))
+        return QString::compare(a, b);
+    return m_localeCompare(a, b);
+}
+
+int ScheduleList::rowOf(EntryId id) const
+{
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].id == id)
+            return int(row);
+    }
+    return -1;
+}
+
+QString ScheduleList::text(EntryId id, Field field) const
+{
+    const int row = rowOf(id);
+    return row < 0 ? QString() : m_entries[size_t(row)].fields[field];
+}
+
+void ScheduleList::noteAppended()
+{
+    const int n = count();
+    if (m_sortedPrefix == n - 1 && (n == 1 || !lessThan(m_entries[size_t(n - 1)], m_entries[size_t(n - 2)])))
+        m_sortedPrefix = n;
+}
+
+ScheduleList::EntryId ScheduleList::append()
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_entries.push_back(Entry{m_nextId++, {}});
+    noteAppended();
+    endInsertRows();
+    return m_entries.back().id;
+}
+
+void ScheduleList::setDateTimeText(EntryId id, const QString &text)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    const QString value = toSingleLineField(text);
+    QString &current = m_entries[size_t(row)].fields[DateTime];
+    if (current == value)
+        return;
+    current = value;
+    emit dataChanged(index(row, DateTime), index(row, DateTime));
+    const bool othersInOrder = m_sortedPrefix == count() || (m_sortedPrefix == count() - 1 && row == count() - 1);
+    if (othersInOrder) {
+        moveIntoPlace(row);
+        m_sortedPrefix = count();
+    } else {
+        sortAll();
+    }
+}
+
+void ScheduleList::setSubItem(EntryId id, Field field, const QString &text)
+{
+    Q_ASSERT(field != DateTime);
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    m_entries[size_t(row)].fields[field] = toSingleLineField(text);
+    emit dataChanged(index(row, field), index(row, field));
+}
+
+void ScheduleList::remove(EntryId id)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_entries.erase(m_entries.begin() + row);
+    if (row < m_sortedPrefix)
+        --m_sortedPrefix;
+    endRemoveRows();
+}
+
+// The rest of the list is in order, so a stable re-sort only moves this entry: behind the equal
+// texts that stood before it and ahead of those that stood after it.
+void ScheduleList::moveIntoPlace(int row)
+{
+    const Entry &moved = m_entries[size_t(row)];
+    const auto lessThanMoved = [&](const Entry &e) { return lessThan(e, moved); };
+    const auto notAfterMoved = [&](const Entry &e) { return !lessThan(moved, e); };
+
+    // Positions among the other entries (the list without `row`).
+    const auto others = [&](int i) -> const Entry & { return m_entries[size_t(i < row ? i : i + 1)]; };
+    const int n = count() - 1;
+    int lo = 0, hi = n;
+    { // first other entry not less than the moved one
+        int a = 0, b = n;
+        while (a < b) {
+            const int mid = (a + b) / 2;
+            if (lessThanMoved(others(mid))) a = mid + 1; else b = mid;
+        }
+        lo = a;
+    }
+    { // first other entry greater than the moved one
+        int a = lo, b = n;
+        while (a < b) {
+            const int mid = (a + b) / 2;
+            if (notAfterMoved(others(mid))) a = mid + 1; else b = mid;
+        }
+        hi = a;
+    }
+    const int target = std::clamp(row, lo, hi);
+    if (target == row)
+        return;
+    // beginMoveRows names the destination as a row of the list before the move.
+    const int destination = target > row ? target + 1 : target;
+    beginMoveRows({}, row, row, {}, destination);
+    Entry entry = std::move(m_entries[size_t(row)]);
+    m_entries.erase(m_entries.begin() + row);
+    m_entries.insert(m_entries.begin() + target, std::move(entry));
+    endMoveRows();
+}
+
+void ScheduleList::stableSort()
+{
+    std::stable_sort(m_entries.begin(), m_entries.end(), [this](const Entry &a, const Entry &b) { return lessThan(a, b); });
+    m_sortedPrefix = count();
+}
+
+void ScheduleList::sortAll()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<EntryId> idsBefore;
+    idsBefore.reserve(size_t(before.size()));
+    for (const QModelIndex &index : before)
+        idsBefore.push_back(m_entries[size_t(index.row())].id);
+
+    stableSort();
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(rowOf(idsBefore[size_t(i)]), before[i].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ScheduleList::appendRecords(const QList<ScheduleRecord> &records)
+{
+    if (records.isEmpty())
+        return;
+    // One by one, every record with a non-empty text re-sorts the list, and a re-sort leaves it
+    // as a stable sort of everything before; records after the last such one stay at the end.
+    qsizetype lastResorting = -1;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!toSingleLineField(records[i].dateTime).isEmpty())
+            lastResorting = i;
+    }
+
+    beginResetModel();
+    m_entries.reserve(m_entries.size() + size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const ScheduleRecord &r = records[i];
+        m_entries.push_back(Entry{m_nextId++,
+                                  {toSingleLineField(r.dateTime), toSingleLineField(r.command),
+                                   toSingleLineField(r.comment), toSingleLineField(r.url), QString()}});
+        if (i == lastResorting)
+            stableSort();
+        else if (i > lastResorting)
+            noteAppended();
+    }
+    endResetModel();
+}
+
+QList<ScheduleRecord> ScheduleList::records() const
+{
+    QList<ScheduleRecord> result;
+    result.reserve(qsizetype(m_entries.size()));
+    for (const Entry &e : m_entries)
+        result.append(ScheduleRecord{e.fields[DateTime], e.fields[Command], e.fields[Comment], e.fields[Url]});
+    return result;
+}
+
+int ScheduleList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int ScheduleList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FieldCount;
+}
+
+QVariant ScheduleList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    return m_entries[size_t(index.row())].fields[index.column()];
+}
+
+QVariant ScheduleList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char16_t *const captions[] = {u"日時", u"CMD", u"コメント", u"URL", u"PUSH"};
+    return QString::fromUtf16(captions[section]);
+}

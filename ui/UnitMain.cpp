@@ -1,0 +1,226 @@
+#include "UnitMain.h"
+
+#include "AppIcon.h"
+#include "FileNaming.h"
+#include "FormFont.h"
+#include "IniFile.h"
+#include "ScheduleFile.h"
+#include "StandardErrorBox.h"
+#include "UnitText.h"
+#include "ui_UnitMain.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+const QString defaultRoomUrl = QStringLiteral("https://www.kiravox.example/room/fan_club?room_id=");
+
+// The browser's real executable: the window close at an end entry recognises the browser's
+// windows by their process's executable, which a wrapper script would not match.
+QString defaultBrowserPath()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe");
+#else
+    const QString chrome = QStringLiteral("/opt/google/chrome/chrome");
+    const QString chromium = QStringLiteral("/usr/lib/chromium/chromium");
+    if (!QFileInfo(chrome).isFile() && QFileInfo(chromium).isFile())
+        return chromium;
+    return chrome;
+#endif
+}
+
+} // namespace
+
+TFormMain::TFormMain(Platform &platform, QWidget *parent)
+    : QWidget(parent),
+      m_platform(platform),
+      ui(std::make_unique<Ui::TFormMain>()),
+      m_schedule([&platform](const QString &a, const QString &b) { return platform.compareLocale(a, b); })
+{
+    ui->setupUi(this);
+    setUpControls();
+    Running = false;
+    connectHandlers();
+    runHandler(m_platform, this, [this] { FormCreate(); });
+    m_formText = new TFormText(m_platform, this);
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::setUpControls()
+{
+    applyFormFont(this, 16);
+    applyFormFont(ui->PanelTime, 27);
+    setWindowIcon(appIcon());
+    setFixedSize(884, 489);
+
+    auto *digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    for (QLineEdit *edit : {ui->EditPre, ui->EditFull1st, ui->EditFull2nd, ui->EditSemi1st, ui->EditWrt})
+        edit->setValidator(digitsOnly);
+
+    ui->ListView1->setModel(&m_schedule);
+    QHeaderView *header = ui->ListView1->horizontalHeader();
+    const int widths[] = {150, 50, 0, 150, 50};
+    for (int column = 0; column < ScheduleList::FieldCount; ++column) {
+        if (column == ScheduleList::Comment)
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        else
+            ui->ListView1->setColumnWidth(column, widths[column]);
+    }
+    // The update and delete buttons act on the selection, so it stays visible without focus.
+    QPalette palette = ui->ListView1->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    ui->ListView1->setPalette(palette);
+
+    setPanelColours(Qt::white, Qt::black);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    Timer1->start();
+
+    TrayIcon1 = new QSystemTrayIcon(appIcon(), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(applicationTitle());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        TrayIcon1->show();
+}
+
+void TFormMain::connectHandlers()
+{
+    const auto handle = [this](QPushButton *button, void (TFormMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { runHandler(m_platform, this, [&] { (this->*handler)(); }); });
+    };
+    handle(ui->Btn_Exit, &TFormMain::Btn_ExitClick);
+    handle(ui->Btn_Run, &TFormMain::Btn_RunClick);
+    handle(ui->Btn_Exec, &TFormMain::Btn_ExecClick);
+    handle(ui->Btn_Sche, &TFormMain::Btn_ScheClick);
+    handle(ui->Btn_Add, &TFormMain::Btn_AddClick);
+    handle(ui->Btn_Upd, &TFormMain::Btn_UpdClick);
+    handle(ui->Btn_Del, &TFormMain::Btn_DelClick);
+    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+}
+
+Separators TFormMain::separators() const
+{
+    return Separators{m_platform.dateSeparator(), m_platform.timeSeparator()};
+}
+
+void TFormMain::FormCreate()
+{
+    m_platform.keepAwake();
+    ui->StatusBar1->showMessage(GetApplicationNameAndVersion());
+    loadSettings();
+    const QDateTime now = m_platform.now();
+    ui->DateTimePicker1->setDate(now.date());
+    ui->DateTimePicker2->setTime(now.time());
+    loadSchedule();
+}
+
+void TFormMain::FormClose()
+{
+    saveSettings();
+    saveSchedule();
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (runHandler(m_platform, this, [this] { FormClose(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormMain::Btn_ExitClick()
+{
+    close();
+}
+
+QString TFormMain::GetApplicationNameAndVersion() const
+{
+    const VersionInfo version = m_platform.versionInfo();
+    return QStringLiteral("%1 Ver.%2 %3").arg(version.productName, version.fileVersion, version.copyright);
+}
+
+QString TFormMain::MakeIniFileName(const QString &caption, const QString &extension, bool forWriting)
+{
+    const QString user = m_platform.logonName();
+    if (!caption.isEmpty())
+        setWindowTitle(user.isEmpty() ? caption : caption + u'(' + user + u')');
+    return FileNaming::fileName(m_platform.executablePath(), user, extension, forWriting);
+}
+
+void TFormMain::loadSettings()
+{
+    const IniFile ini(MakeIniFileName(applicationTitle(), QStringLiteral(".INI"), false));
+    const int top = ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0);
+    const int left = ini.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0);
+    move(left, top);
+    ui->EditChrome->setText(ini.readString(QStringLiteral("Cmd"), QStringLiteral("Chrome"), defaultBrowserPath()));
+    ui->EditURL->setText(ini.readString(QStringLiteral("Cmd"), QStringLiteral("URL"), defaultRoomUrl));
+    ui->EditFull1st->setText(ini.readString(QStringLiteral("Full"), QStringLiteral("1st"), QString::number(105)));
+    ui->EditFull2nd->setText(ini.readString(QStringLiteral("Full"), QStringLiteral("2nd"), QString::number(45)));
+    ui->EditSemi1st->setText(ini.readString(QStringLiteral("Semi"), QStringLiteral("1st"), QString::number(55)));
+    ui->EditPre->setText(ini.readString(QStringLiteral("Wrt"), QStringLiteral("Pre"), QString::number(2)));
+    if (ini.readBool(QStringLiteral("Kind"), QStringLiteral("Star"), true))
+        ui->RB_Star->setChecked(true);
+    else
+        ui->RB_Free->setChecked(true);
+    ui->EditWrt->setText(ini.readString(QStringLiteral("FAN"), QStringLiteral("WRT"), QStringLiteral("20")));
+}
+
+void TFormMain::saveSettings()
+{
+    IniFile ini(MakeIniFileName(QString(), QStringLiteral(".INI"), true));
+    ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), pos().y());
+    ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Left"), pos().x());
+    ini.writeString(QStringLiteral("Cmd"), QStringLiteral("Chrome"), ui->EditChrome->text());
+    ini.writeString(QStringLiteral("Cmd"), QStringLiteral("URL"), ui->EditURL->text());
+    ini.writeString(QStringLiteral("Full"), QStringLiteral("1st"), ui->EditFull1st->text());
+    ini.writeString(QStringLiteral("Full"), QStringLiteral("2nd"), ui->EditFull2nd->text());
+    ini.writeString(QStringLiteral("Semi"), QStringLiteral("1st"), ui->EditSemi1st->text());
+    ini.writeString(QStringLiteral("Wrt"), QStringLiteral("Pre"), ui->EditPre->text());
+    ini.writeBool(QStringLiteral("Kind"), QStringLiteral("Star"), ui->RB_Star->isChecked());
+    ini.writeString(QStringLiteral("FAN"), QStringLiteral("WRT"), ui->EditWrt->text());
+    ini.commit();
+}
+
+void TFormMain::loadSchedule()
+{
+    const QString path = MakeIniFileName(QString(), QStringLiteral(".lst"), false);
+    if (!QFileInfo(path).isFile())
+        return;
+    try {
+        m_schedule.appendRecords(ScheduleFile::load(path));
+    } catch (const AppError &) {
+        m_scheduleLoadFailed = true;
+        throw;
+    }
+}
+
+void TFormMain::saveSchedule()
+{
+    // The entries of a file that could not be read were never shown; keep them rather than
+    // replace them with this run's list.
+    if (m_scheduleLoadFailed)
+        return;
+    const QList<ScheduleRecord> records = m_schedule.records();
+    ScheduleFile::save(MakeIniFileName(QString(), QStringLiteral(".lst"), true), records);
+}
+
+void TFormMain::setPanelColours(const QColor &background, const QColor &text)
+{
+    QPalette palette = ui->PanelTime->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    ui->PanelTime->setPalette(palette);
+}

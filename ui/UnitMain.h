@@ -1,0 +1,107 @@
+#pragma once
+
+#include "DateTimeText.h"
+#include "Platform.h"
+#include "ScheduleList.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "AppError.h"
+
+class QSystemTrayIcon;
+class QTimer;
+class TFormText;
+
+namespace Ui {
+class TFormMain;
+}
+
+// Carrying an entry out failed (the browser did not start, the clipboard refused the comment);
+// the runner has stopped so the failure is not repeated every second.
+class PostingError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The executable whose windows the browser shutdown closes; set just before each shutdown.
+extern QString ChromeExePath;
+
+// Looks at one top-level window and asks it to close when it belongs to ChromeExePath.
+// Always true, so the enumeration goes on.
+bool EnumWindowsProc(Platform &platform, WindowId window);
+
+// The main window: the settings, the schedule list, the runner and the buttons that edit the
+// schedule. Every handler is public so tests can drive it directly.
+class TFormMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFormMain(Platform &platform, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // Start-up and closing
+    void FormCreate();
+    void FormClose(); // throws when a file cannot be written
+    void Btn_ExitClick();
+    QString GetApplicationNameAndVersion() const;
+    QString MakeIniFileName(const QString &caption, const QString &extension, bool forWriting);
+
+    // Runner
+    bool CheckSche();
+    void Timer1Timer();
+    void Btn_RunClick();
+
+    // Browser automation
+    void SubCommentChrome(QString comment, QString url);
+    void Btn_ExecClick();
+    void SubChromeEnd();
+
+    // Schedule editing
+    void Btn_ScheClick();
+    void Btn_AddClick();
+    void Btn_UpdClick();
+    void Btn_DelClick();
+
+    // For the windows' collaborators and tests
+    Ui::TFormMain &controls() { return *ui; }
+    ScheduleList &schedule() { return m_schedule; }
+    TFormText *formText() { return m_formText; }
+    QTimer *Timer1 = nullptr;
+    QSystemTrayIcon *TrayIcon1 = nullptr;
+    bool isRunning() const { return Running; }
+    Separators separators() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setUpControls();
+    void connectHandlers();
+    void loadSettings();
+    void saveSettings();
+    void loadSchedule();
+    void saveSchedule();
+    void startTimer1();
+    void stopRunner();
+    void setPanelColours(const QColor &background, const QColor &text);
+    void runTick();
+    void carryOut(ScheduleList::EntryId entry, const QString &command);
+    void launchBrowser(const QString &executable, const QString &argument);
+    void showTickFailure(const QString &message);
+    QString selectedEntryText(ScheduleList::Field field) const;
+    ScheduleList::EntryId selectedEntry(bool *found) const;
+
+    Platform &m_platform;
+    std::unique_ptr<Ui::TFormMain> ui;
+    ScheduleList m_schedule;
+    TFormText *m_formText = nullptr;
+    bool Running = false;
+    // A schedule file that could not be read at start-up is not overwritten at the close.
+    bool m_scheduleLoadFailed = false;
+    // The failure the last tick showed; the same failure is not shown again while it persists.
+    QString m_shownTickFailure;
+    QString m_balloonText;
+};
