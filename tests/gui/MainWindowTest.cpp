@@ -1,0 +1,207 @@
+// Start-up and closing of the main window: settings and schedule carried over between runs.
+#include "GuiTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStart_showsDefaultsAndAnEmptyStoppedList()
+    {
+        MainWindowFixture f;
+        f.platform.clock = QDateTime(QDate(2021, 11, 25), QTime(20, 0, 30));
+        TFormMain &w = f.start();
+        Ui::TFormMain &c = f.controls();
+
+        QCOMPARE(w.windowTitle(), QStringLiteral("KIRAVOX ファンルーム書き込み(taro)"));
+        QCOMPARE(w.pos(), QPoint(0, 0));
+        QCOMPARE(c.EditURL->text(), QStringLiteral("https://www.kiravox.example/room/fan_club?room_id="));
+        QCOMPARE(c.EditFull1st->text(), QStringLiteral("105"));
+        QCOMPARE(c.EditFull2nd->text(), QStringLiteral("45"));
+        QCOMPARE(c.EditSemi1st->text(), QStringLiteral("55"));
+        QCOMPARE(c.EditPre->text(), QStringLiteral("2"));
+        QCOMPARE(c.EditWrt->text(), QStringLiteral("20"));
+        QVERIFY(c.RB_Star->isChecked());
+        QVERIFY(!c.CheckBoxFull1st->isChecked() && !c.CheckBoxFull2nd->isChecked() && !c.CheckBoxSemi1st->isChecked());
+        QCOMPARE(c.DateTimePicker1->date(), QDate(2021, 11, 25));
+        QCOMPARE(c.DateTimePicker2->time().hour(), 20);
+        QCOMPARE(f.schedule().count(), 0);
+        QVERIFY(!w.isRunning());
+        QCOMPARE(c.Btn_Run->text(), QStringLiteral("開始"));
+        QCOMPARE(c.PanelTime->text(), QStringLiteral("HH:MM:SS"));
+        QCOMPARE(c.StatusBar1->currentMessage(), QStringLiteral("Poster Ver.1.2.3 (C) us"));
+        QCOMPARE(f.platform.logWith("keep awake").size(), 1);
+        QVERIFY(f.platform.logWith("error").isEmpty());
+        QVERIFY(w.formText() != nullptr && !w.formText()->isVisible());
+    }
+
+    void form_hasTheListColumnsAndAFixedSize()
+    {
+        MainWindowFixture f;
+        TFormMain &w = f.start();
+        QCOMPARE(w.size(), QSize(884, 489));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QTableView *list = w.findChild<QTableView *>("ListView1");
+        QVERIFY(list);
+        QStringList captions;
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            captions << list->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(captions, QStringList({"日時", "CMD", "コメント", "URL", "PUSH"}));
+        QCOMPARE(list->columnWidth(0), 150);
+        QCOMPARE(list->columnWidth(1), 50);
+        QCOMPARE(list->columnWidth(3), 150);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(list->showGrid());
+        QCOMPARE(w.findChild<QLabel *>("PanelTime")->font().pixelSize(), 27);
+        QCOMPARE(w.font().pixelSize(), 16);
+    }
+
+    void emptyVersionValues_leaveBlanksAroundVer()
+    {
+        MainWindowFixture f;
+        f.platform.version = {};
+        f.start();
+        QCOMPARE(f.controls().StatusBar1->currentMessage(), QStringLiteral(" Ver. "));
+    }
+
+    void startWithFiles_restoresSettingsAndSortedSchedule()
+    {
+        MainWindowFixture f;
+        f.writeFile("_taro.INI", "[Form]\r\nTop=0x20\r\nLeft=-15\r\n[Cmd]\r\nChrome=/opt/b/browser\r\nURL=\r\n"
+                                 "[Full]\r\n1st=100\r\n[Kind]\r\nStar=0\r\n[FAN]\r\nWRT=30\r\n");
+        f.writeFile("_taro.lst", "2021/11/25 19:13\t書込\tまもなく 19:15 です。\thttp://room\r\n"
+                                 "2021/11/25 18:15\t終了\r\n"
+                                 "2021/11/25 18:13\t書込\t\"quoted\"  \thttp://room\textra\r\n");
+        TFormMain &w = f.start();
+        Ui::TFormMain &c = f.controls();
+        QCOMPARE(w.pos(), QPoint(-15, 32));
+        QCOMPARE(c.EditChrome->text(), QStringLiteral("/opt/b/browser"));
+        QCOMPARE(c.EditURL->text(), QString()); // present but empty: no default
+        QCOMPARE(c.EditFull1st->text(), QStringLiteral("100"));
+        QCOMPARE(c.EditFull2nd->text(), QStringLiteral("45"));
+        QVERIFY(c.RB_Free->isChecked());
+        QCOMPARE(c.EditWrt->text(), QStringLiteral("30"));
+        QCOMPARE(f.rows(), QStringList({"2021/11/25 18:13|書込|\"quoted\"  |http://room|",
+                                        "2021/11/25 18:15|終了|||", "2021/11/25 19:13|書込|まもなく 19:15 です。|http://room|"}));
+    }
+
+    void sharedFiles_areReadWhileTheUserHasNone_andNeverWritten()
+    {
+        MainWindowFixture f;
+        f.writeFile(".INI", "[FAN]\r\nWRT=25\r\n");
+        f.writeFile(".lst", "2021/11/25 18:13\t書込\tshared\tu\r\n");
+        f.start();
+        QCOMPARE(f.controls().EditWrt->text(), QStringLiteral("25"));
+        QCOMPARE(f.schedule().count(), 1);
+        QVERIFY(f.window->close());
+        QCOMPARE(f.readFile(".INI"), QByteArray("[FAN]\r\nWRT=25\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tshared\tu\r\n"));
+    }
+
+    void close_savesSettingsThenSchedule_andARestartRestoresBoth()
+    {
+        MainWindowFixture f;
+        TFormMain &w = f.start();
+        Ui::TFormMain &c = f.controls();
+        w.move(40, 30);
+        c.EditChrome->setText("/usr/lib/chromium/chromium");
+        c.EditURL->setText("http://127.0.0.1/room");
+        c.EditPre->setText("3");
+        c.EditWrt->setText("25");
+        c.RB_Free->setChecked(true);
+        c.CheckBoxFull1st->setChecked(true);
+        f.addEntry("2021/11/25 18:15", "終了");
+        f.addEntry("2021/11/25 18:13", "書込", "まもなく 18:15 です。", "http://127.0.0.1/room");
+        f.schedule().setSubItem(f.schedule().idAt(0), ScheduleList::Notice, "PUSH");
+
+        QTest::mouseClick(c.Btn_Exit, Qt::LeftButton);
+        QVERIFY(f.platform.logWith("error").isEmpty());
+        QCOMPARE(f.readFile("_taro.lst"),
+                 QByteArray("2021/11/25 18:13\t書込\tまもなく 18:15 です。\thttp://127.0.0.1/room\r\n"
+                            "2021/11/25 18:15\t終了\t\t\r\n"));
+        const QByteArray ini = f.readFile("_taro.INI");
+        QVERIFY(ini.contains("Top=30\r\n") && ini.contains("Left=40\r\n") && ini.contains("Star=0\r\n"));
+
+        MainWindowFixture again;
+        again.platform.exePath = f.platform.exePath;
+        TFormMain &w2 = again.start();
+        QCOMPARE(w2.pos(), QPoint(40, 30));
+        QCOMPARE(again.controls().EditChrome->text(), QStringLiteral("/usr/lib/chromium/chromium"));
+        QCOMPARE(again.controls().EditURL->text(), QStringLiteral("http://127.0.0.1/room"));
+        QCOMPARE(again.controls().EditPre->text(), QStringLiteral("3"));
+        QCOMPARE(again.controls().EditWrt->text(), QStringLiteral("25"));
+        QVERIFY(again.controls().RB_Free->isChecked());
+        QVERIFY(!again.controls().CheckBoxFull1st->isChecked());
+        QCOMPARE(again.rows(), QStringList({"2021/11/25 18:13|書込|まもなく 18:15 です。|http://127.0.0.1/room|",
+                                            "2021/11/25 18:15|終了|||"})); // the notice mark is not kept
+    }
+
+    void emptySchedule_isSavedAsAnEmptyFile()
+    {
+        MainWindowFixture f;
+        f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
+        f.start();
+        f.schedule().remove(f.schedule().idAt(0));
+        QVERIFY(f.window->close());
+        QVERIFY(QFileInfo(f.file("_taro.lst")).exists());
+        QCOMPARE(QFileInfo(f.file("_taro.lst")).size(), 0);
+    }
+
+    void settingsWriteFailure_keepsTheWindowOpenAndTheScheduleUntouched()
+    {
+        MainWindowFixture f;
+        f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
+        f.start();
+        f.window->show();
+        f.addEntry("2021/11/25 19:00", "終了");
+        // A folder where the settings file should be: it cannot be replaced.
+        QVERIFY(QDir(f.dir.path()).mkdir("FanRoomPoster_taro.INI"));
+
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.platform.logWith("error"),
+                 QStringList(QStringLiteral("error [KIRAVOX ファンルーム書き込み] %1 に書き込めません.").arg(f.file("_taro.INI"))));
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n"));
+
+        // Once the cause is gone, a second close writes both.
+        QVERIFY(QDir(f.dir.path()).rmdir("FanRoomPoster_taro.INI"));
+        QVERIFY(f.window->close());
+        QCOMPARE(f.readFile("_taro.lst").count('\n'), 2);
+    }
+
+    void unreadableScheduleFile_isReportedAndNotOverwritten()
+    {
+        MainWindowFixture f;
+        f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
+        QFile::setPermissions(f.file("_taro.lst"), QFile::WriteOwner);
+        if (QFile(f.file("_taro.lst")).open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+        f.start();
+        QCOMPARE(f.platform.logWith("error").size(), 1);
+        QVERIFY(f.platform.logWith("error").first().contains("は開けません。"));
+        QCOMPARE(f.schedule().count(), 0);
+        QVERIFY(f.window->close());
+        QFile::setPermissions(f.file("_taro.lst"), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n"));
+    }
+
+    void noLogonName_usesTheSharedFilesAndThePlainTitle()
+    {
+        MainWindowFixture f;
+        f.platform.user.clear();
+        TFormMain &w = f.start();
+        QCOMPARE(w.windowTitle(), QStringLiteral("KIRAVOX ファンルーム書き込み"));
+        QVERIFY(w.close());
+        QVERIFY(QFileInfo::exists(f.file(".INI")));
+        QVERIFY(QFileInfo::exists(f.file(".lst")));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,358 @@
+// The runner on a fake clock: announcing, carrying out and removing the first entry.
+#include "GuiTestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString writeCmd = QStringLiteral("書込");
+const QString endCmd = QStringLiteral("終了");
+const QString writeBalloon = QStringLiteral("balloon まもなくファンルームに書き込みます。");
+const QString endBalloon = QStringLiteral("balloon まもなくブラウザが終了します。");
+
+QDateTime at(int hour, int minute, int second, int ms = 0)
+{
+    return QDateTime(QDate(2021, 11, 25), QTime(hour, minute, second, ms));
+}
+
+struct Runner : MainWindowFixture {
+    Runner()
+    {
+        platform.clock = at(18, 0, 0);
+        start();
+        controls().EditChrome->setText("/usr/lib/chromium/chromium");
+    }
+    void tickAt(const QDateTime &time)
+    {
+        platform.clock = time;
+        window->Timer1Timer();
+    }
+    QColor panelBackground() { return controls().PanelTime->palette().color(QPalette::Window); }
+    void run()
+    {
+        window->Btn_RunClick();
+        QVERIFY(window->isRunning());
+    }
+};
+
+} // namespace
+
+class RunnerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endEntry_isAnnouncedAMinuteAheadAndCarriedOutOnTheFirstTickOfItsMinute()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:15", endCmd);
+        r.platform.windows = {{7, "room - Chromium", 42}};
+        r.platform.processExecutables[42] = "/usr/lib/chromium/chromium";
+        r.run();
+
+        r.tickAt(at(18, 13, 59));
+        QCOMPARE(r.panelBackground(), QColor(0, 128, 0));
+        QCOMPARE(r.controls().PanelTime->text(), QStringLiteral("18:13:59"));
+        QVERIFY(r.platform.logWith("balloon").isEmpty());
+
+        r.tickAt(at(18, 14, 0));
+        QCOMPARE(r.panelBackground(), QColor(255, 0, 0));
+        QCOMPARE(r.platform.logWith("balloon"), QStringList(endBalloon));
+        QCOMPARE(r.schedule().textAt(0, ScheduleList::Notice), QStringLiteral("PUSH"));
+
+        r.tickAt(at(18, 14, 59));
+        QCOMPARE(r.platform.logWith("balloon").size(), 1); // once per entry
+        QVERIFY(r.platform.logWith("close window").isEmpty());
+
+        r.tickAt(at(18, 15, 0));
+        QCOMPARE(r.platform.logWith("close window"), QStringList("close window 7"));
+        QCOMPARE(r.schedule().count(), 0);
+
+        r.tickAt(at(18, 15, 1)); // an empty list stops the runner
+        QVERIFY(!r.window->isRunning());
+        QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("開始"));
+        QCOMPARE(r.panelBackground(), QColor(Qt::white));
+    }
+
+    void writeEntry_timingFollowsTheTimingSeconds_data()
+    {
+        QTest::addColumn<QString>("timing");
+        QTest::addColumn<QDateTime>("announce");
+        QTest::addColumn<QDateTime>("carryOut");
+        QTest::newRow("N=20: the minute itself") << "20" << at(18, 12, 0) << at(18, 13, 0);
+        QTest::newRow("N=30: ten seconds early") << "30" << at(18, 11, 50) << at(18, 12, 50);
+        QTest::newRow("N=5: fifteen seconds late") << "5" << at(18, 12, 15) << at(18, 13, 15);
+    }
+
+    void writeEntry_timingFollowsTheTimingSeconds()
+    {
+        QFETCH(QString, timing);
+        QFETCH(QDateTime, announce);
+        QFETCH(QDateTime, carryOut);
+        Runner r;
+        r.controls().EditWrt->setText(timing);
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.run();
+
+        r.tickAt(announce.addSecs(-1));
+        QVERIFY(r.platform.logWith("balloon").isEmpty());
+        r.tickAt(announce);
+        QCOMPARE(r.platform.logWith("balloon"), QStringList(writeBalloon));
+        r.tickAt(carryOut.addSecs(-1));
+        QVERIFY(r.platform.logWith("launch").isEmpty());
+        r.tickAt(carryOut);
+        QCOMPARE(r.platform.logWith("launch"), QStringList("launch /usr/lib/chromium/chromium http://room"));
+        QCOMPARE(r.schedule().count(), 0);
+    }
+
+    void posting_followsTheExactSequenceOfAPerson()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:13", writeCmd, "まもなく 18:15 です。", "http://127.0.0.1/room a");
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        const QStringList expected = {
+            "balloon まもなくファンルームに書き込みます。",
+            "launch /usr/lib/chromium/chromium http://127.0.0.1/room a",
+            "sleep 20000",
+            "clipboard まもなく 18:15 です。",
+            "process events",
+            "sleep 500",
+            "key Control down",
+            "sleep 100",
+            "key V down",
+            "sleep 100",
+            "key V up",
+            "sleep 100",
+            "key Control up",
+            "process events",
+            "sleep 200",
+            "key Return down",
+            "sleep 100",
+            "key Return up",
+        };
+        QCOMPARE(r.platform.log.mid(r.platform.log.indexOf(expected.first())), expected);
+        QCOMPARE(r.schedule().count(), 0);
+    }
+
+    void emptyComment_isPastedAllTheSame()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:13", writeCmd, "", "");
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        QCOMPARE(r.platform.logWith("clipboard"), QStringList("clipboard "));
+        QCOMPARE(r.platform.logWith("key Return").size(), 2);
+    }
+
+    void failedLaunch_sendsNothingKeepsTheEntryAndStopsTheRunner()
+    {
+        Runner r;
+        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。No such file"};
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        QVERIFY(r.platform.logWith("clipboard").isEmpty());
+        QVERIFY(r.platform.logWith("key").isEmpty());
+        QVERIFY(r.platform.logWith("sleep").isEmpty());
+        QCOMPARE(r.platform.logWith("error").size(), 1);
+        QVERIFY(r.platform.logWith("error").first().contains("起動できません"));
+        QCOMPARE(r.schedule().count(), 1);
+        QVERIFY(!r.window->isRunning());
+        QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("開始"));
+    }
+
+    void optionLikeUrlOrPath_isRefusedBeforeAnyLaunch_data()
+    {
+        QTest::addColumn<QString>("browser");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("url") << "/usr/lib/chromium/chromium" << "--user-data-dir=/tmp/x";
+        QTest::newRow("path") << "-browser" << "http://room";
+    }
+
+    void optionLikeUrlOrPath_isRefusedBeforeAnyLaunch()
+    {
+        QFETCH(QString, browser);
+        QFETCH(QString, url);
+        Runner r;
+        r.controls().EditChrome->setText(browser);
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", url);
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        QVERIFY(r.platform.logWith("launch").isEmpty());
+        QVERIFY(r.platform.logWith("key").isEmpty());
+        QCOMPARE(r.platform.logWith("error").size(), 1);
+        QCOMPARE(r.schedule().count(), 1);
+        QVERIFY(!r.window->isRunning());
+    }
+
+    void clipboardFailure_stopsBeforeAnyKey()
+    {
+        Runner r;
+        r.platform.clipboardWorks = false;
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        QCOMPARE(r.platform.logWith("launch").size(), 1);
+        QVERIFY(r.platform.logWith("key").isEmpty());
+        QCOMPARE(r.platform.logWith("error").size(), 1);
+        QCOMPARE(r.schedule().count(), 1);
+    }
+
+    void deletingThePostedEntryWhileClicksRun_removesNothingElse()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.addEntry("2021/11/25 18:30", endCmd);
+        r.run();
+        bool deleted = false;
+        r.platform.onPendingEvents = [&] {
+            if (deleted)
+                return;
+            deleted = true;
+            r.controls().ListView1->selectRow(0);
+            QTest::mouseClick(r.controls().Btn_Del, Qt::LeftButton);
+        };
+        r.tickAt(at(18, 13, 0));
+        QVERIFY(deleted);
+        QCOMPARE(r.platform.logWith("key Return").size(), 2); // the posting went on
+        QCOMPARE(r.rows(), QStringList("2021/11/25 18:30|終了|||"));
+    }
+
+    void unknownCommand_blocksTheQueueWithoutAnnouncing()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:13", "wait");
+        r.addEntry("2021/11/25 18:14", endCmd);
+        r.run();
+        r.tickAt(at(18, 30, 0));
+        QCOMPARE(r.panelBackground(), QColor(0, 128, 0));
+        QVERIFY(r.platform.logWith("balloon").isEmpty());
+        QCOMPARE(r.schedule().count(), 2);
+    }
+
+    void twoEntriesInOneMinute_theSecondIsAnnouncedAndCarriedOutInOneTick()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:15", endCmd);
+        r.addEntry("2021/11/25 18:15", endCmd, "second");
+        r.run();
+        r.tickAt(at(18, 14, 0));
+        r.tickAt(at(18, 15, 0));
+        QCOMPARE(r.rows(), QStringList("2021/11/25 18:15|終了|second||"));
+        r.platform.log.clear();
+        r.tickAt(at(18, 15, 1));
+        QCOMPARE(r.platform.logWith("balloon"), QStringList(endBalloon));
+        QCOMPARE(r.schedule().count(), 0);
+    }
+
+    void startRefusesAStaleFirstEntry_andAnEmptyListStopsAtTheNextTick()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:00", endCmd); // the current minute
+        r.window->Btn_RunClick();
+        QVERIFY(!r.window->isRunning());
+        QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("開始"));
+        QCOMPARE(r.schedule().count(), 1);
+
+        r.schedule().remove(r.schedule().idAt(0));
+        r.window->Btn_RunClick(); // an empty list passes the check
+        QVERIFY(r.window->isRunning());
+        QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("停止"));
+        r.tickAt(at(18, 0, 1));
+        QVERIFY(!r.window->isRunning());
+        QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("開始"));
+    }
+
+    void stopAndStartWhileAnnounced_doesNotAnnounceAgain()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:15", endCmd);
+        r.run();
+        r.tickAt(at(18, 14, 0));
+        r.window->Btn_RunClick();
+        r.tickAt(at(18, 14, 1));
+        QCOMPARE(r.panelBackground(), QColor(Qt::white));
+        r.run();
+        r.tickAt(at(18, 14, 2));
+        QCOMPARE(r.panelBackground(), QColor(255, 0, 0));
+        QCOMPARE(r.platform.logWith("balloon").size(), 1);
+    }
+
+    void badTimingSeconds_isShownOnceWhileItPersists()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:15", endCmd);
+        r.controls().EditWrt->setText("");
+        r.tickAt(at(18, 0, 1)); // stopped: the box is not read
+        QVERIFY(r.platform.logWith("error").isEmpty());
+
+        r.run();
+        for (int second = 2; second < 6; ++second)
+            r.tickAt(at(18, 0, second));
+        QCOMPARE(r.platform.logWith("error"),
+                 QStringList("error [KIRAVOX ファンルーム書き込み] '' は整数ではありません."));
+        QCOMPARE(r.controls().PanelTime->text(), QStringLiteral("18:00:05")); // the clock goes on
+        QVERIFY(r.window->Timer1->isActive());
+        QVERIFY(r.window->isRunning());
+
+        r.controls().EditWrt->setText("20");
+        r.tickAt(at(18, 0, 6));
+        r.controls().EditWrt->setText("");
+        r.tickAt(at(18, 0, 7));
+        QCOMPARE(r.platform.logWith("error").size(), 2); // a new failure is shown again
+    }
+
+    void ticks_followTheWholeSecondsOfTheClock()
+    {
+        Runner r;
+        r.tickAt(at(18, 0, 0, 250));
+        QVERIFY(r.window->Timer1->isActive());
+        QVERIFY(r.window->Timer1->interval() > 740 && r.window->Timer1->interval() < 760);
+    }
+
+    void launchCheck_confirmsOrReportsTheFailure()
+    {
+        Runner r;
+        r.controls().EditURL->setText("http://room");
+        QTest::mouseClick(r.controls().Btn_Exec, Qt::LeftButton);
+        QCOMPARE(r.platform.logWith("launch"), QStringList("launch /usr/lib/chromium/chromium http://room"));
+        QCOMPARE(r.platform.logWith("information"), QStringList("information [情報] 起動しました\n"));
+
+        r.platform.nextLaunch = {false, "ブラウザ \"/x\" を起動できません。"};
+        QTest::mouseClick(r.controls().Btn_Exec, Qt::LeftButton);
+        QCOMPARE(r.platform.logWith("information").size(), 1);
+        QCOMPARE(r.platform.logWith("error").size(), 1);
+    }
+
+    void shutdown_closesOnlyTitledWindowsOfExactlyTheBrowserPath()
+    {
+        Runner r;
+        r.controls().EditChrome->setText("/usr/lib/chromium/chromium");
+        r.platform.windows = {
+            {1, "room - Chromium", 10}, // the browser
+            {2, "", 10},                // untitled: left alone
+            {3, "second window", 10},   // every titled window of it
+            {4, "editor", 11},          // another program
+            {5, "odd case", 12},        // another letter case
+            {6, "secret", 13},          // process not readable
+            {7, "no pid", 0},
+        };
+        r.platform.processExecutables = {{10, "/usr/lib/chromium/chromium"}, {11, "/usr/bin/editor"},
+                                         {12, "/usr/lib/Chromium/chromium"}};
+        r.window->SubChromeEnd();
+        QCOMPARE(r.platform.logWith("close window"), QStringList({"close window 1", "close window 3"}));
+        QCOMPARE(ChromeExePath, QStringLiteral("/usr/lib/chromium/chromium"));
+
+        for (const QString &other : {QString("\"/usr/lib/chromium/chromium\""), QString("/usr/lib/chromium//chromium"),
+                                     QString()}) {
+            r.platform.log.clear();
+            r.controls().EditChrome->setText(other);
+            r.window->SubChromeEnd();
+            QVERIFY2(r.platform.logWith("close window").isEmpty(), qPrintable(other));
+        }
+    }
+};
+
+QTEST_MAIN(RunnerTest)
+#include "RunnerTest.moc"

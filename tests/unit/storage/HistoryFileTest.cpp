@@ -1,0 +1,59 @@
+#include "AppError.h"
+#include "HistoryFile.h"
+#include "StorageTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class HistoryFileTest : public testing::Test {
+protected:
+    QString path(const QString &name = u"a.Text"_s) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(HistoryFileTest, missingFile_givesNothingFromNoFile)
+{
+    const TextLines history = HistoryFile::load(path());
+    EXPECT_TRUE(history.lines.isEmpty());
+    EXPECT_EQ(history.encoding, TextEncoding::Ansi);
+    EXPECT_FALSE(history.fromFile);
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(HistoryFileTest, handMadeFile_keepsEmptyAndRepeatedLines)
+{
+    writeBytes(path(), u"\r\nあ\nあ"_s.toUtf8());
+    const TextLines history = HistoryFile::load(path());
+    EXPECT_EQ(history.lines, QStringList({"", u"あ"_s, u"あ"_s}));
+    EXPECT_EQ(history.encoding, TextEncoding::Ansi);
+    EXPECT_TRUE(history.fromFile);
+}
+
+TEST_F(HistoryFileTest, utf8MarkedFile_isSavedBackWithMark)
+{
+    writeBytes(path(), "\xEF\xBB\xBF" + u"回収をお願いします\r\nabc\r\n"_s.toUtf8());
+    const TextLines history = HistoryFile::load(path());
+    ASSERT_EQ(history.encoding, TextEncoding::Utf8Bom);
+    HistoryFile::save(path(), QStringList{"new"} + history.lines, history.encoding);
+    EXPECT_EQ(readBytes(path()), "\xEF\xBB\xBFnew\r\n" + u"回収をお願いします\r\nabc\r\n"_s.toUtf8());
+}
+
+TEST_F(HistoryFileTest, commentWithLineBreak_staysOneComment)
+{
+    HistoryFile::save(path(), {"a\r\nb\nc\rd", "e\tf"}, TextEncoding::Ansi);
+    EXPECT_EQ(HistoryFile::load(path()).lines, QStringList({"a b c d", "e\tf"}));
+}
+
+TEST_F(HistoryFileTest, unopenableFile_isReported)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("a.Text"));
+    EXPECT_THROW(HistoryFile::load(path()), AppError);
+}
+
+} // namespace

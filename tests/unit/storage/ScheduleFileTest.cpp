@@ -1,0 +1,129 @@
+#include "AppError.h"
+#include "ScheduleFile.h"
+#include "StorageTestSupport.h"
+
+#include <QDir>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+void PrintTo(const ScheduleRecord &record, std::ostream *out)
+{
+    *out << '{';
+    PrintTo(QStringList{record.dateTime, record.command, record.comment, record.url}, out);
+    *out << '}';
+}
+
+namespace {
+
+struct ParseCase {
+    const char *name;
+    QString line;
+    ScheduleRecord record;
+};
+
+class ScheduleParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ScheduleParse, splitsAtEveryTab)
+{
+    EXPECT_EQ(ScheduleFile::parse({GetParam().line}), QList<ScheduleRecord>{GetParam().record});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleParse,
+    testing::Values(
+        ParseCase{"fourFields", u"2021/11/23 18:24\t書込\tまもなく\thttps://r/"_s,
+                  {"2021/11/23 18:24", u"書込"_s, u"まもなく"_s, "https://r/"}},
+        ParseCase{"twoFields_restEmpty", u"2021/11/23 18:24\t終了"_s, {"2021/11/23 18:24", u"終了"_s, "", ""}},
+        ParseCase{"fiveFields_keepsFour", "d\tc\tm\tu\tPUSH\tmore", {"d", "c", "m", "u"}},
+        ParseCase{"emptyLine_allEmpty", "", {"", "", "", ""}},
+        ParseCase{"tabsOnly_allEmpty", "\t\t\t", {"", "", "", ""}},
+        ParseCase{"emptyMiddleField", "d\t\tm\tu", {"d", "", "m", "u"}},
+        ParseCase{"quotesKept", "d\tc\t\"a\" \"b\tu\"", {"d", "c", "\"a\" \"b", "u\""}},
+        ParseCase{"blanksKept", " d \tc\t   \t u ", {" d ", "c", "   ", " u "}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ScheduleFormat, joinsFourFieldsWithTabs)
+{
+    EXPECT_EQ(ScheduleFile::format({{"d", "c", "", "u"}, {"", "", "", ""}}), QStringList({"d\tc\t\tu", "\t\t\t"}));
+}
+
+TEST(ScheduleFormat, tabOrLineBreakInField_cannotShiftOrSplitTheLine)
+{
+    const QStringList lines = ScheduleFile::format({{"d", "c", "a\tb\r\nc", "u\n"}});
+    EXPECT_EQ(lines, QStringList({"d\tc\ta b c\tu "}));
+}
+
+TEST(SingleLineField, turnsEachBreakAndTabIntoOneBlank)
+{
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"plain", "plain"},  {"a\r\nb", "a b"},   {"a\rb", "a b"},     {"a\nb", "a b"},
+        {"a\tb", "a b"},     {"a\n\rb", "a  b"},  {"a\r\r\nb", "a  b"}, {"\r\n", " "},
+        {"\t\t", "  "},      {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toSingleLineField(c.text), c.expected) << c.text.toStdString();
+}
+
+class ScheduleFileTest : public testing::Test {
+protected:
+    QString path(const QString &name = u"a.lst"_s) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ScheduleFileTest, saveThenLoad_givesBackEveryRecord)
+{
+    const QList<ScheduleRecord> records{
+        {"2021/11/23 18:24", u"書込"_s, u"まもなく 19:00 です。回収をお願いします"_s, "https://r/room/fan_club?room_id=1"},
+        {"2021/11/23 18:26", u"終了"_s, "", "https://r/room/fan_club?room_id=1"},
+        {"2021/11/23 18:30", u"書込"_s, "\"quoted\" and \"more\"", ""},
+        {"2021/11/23 18:40", u"書込"_s, "   ", " x "},
+    };
+    ScheduleFile::save(path(), records);
+    EXPECT_EQ(ScheduleFile::load(path()), records);
+    EXPECT_TRUE(readBytes(path()).startsWith(u"2021/11/23 18:24\t書込\tまもなく"_s.toUtf8()));
+    EXPECT_TRUE(readBytes(path()).endsWith("\t\"quoted\" and \"more\"\t\r\n2021/11/23 18:40\t書込\t   \t x \r\n"));
+}
+
+TEST_F(ScheduleFileTest, emptyList_isEmptyFile)
+{
+    writeBytes(path(), "old\r\n");
+    ScheduleFile::save(path(), {});
+    EXPECT_EQ(QFileInfo(path()).size(), 0);
+    EXPECT_TRUE(ScheduleFile::load(path()).isEmpty());
+}
+
+TEST_F(ScheduleFileTest, markedFile_isReadAndSavedWithoutMark)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    writeBytes(path(), "\xFF\xFE" + QByteArray(encoder.encode(u"d\t書込\tc\tu\r\n\r\ne\t終了"_s)));
+    const QList<ScheduleRecord> records = ScheduleFile::load(path());
+    ASSERT_EQ(records, (QList<ScheduleRecord>{{"d", u"書込"_s, "c", "u"}, {}, {"e", u"終了"_s, "", ""}}));
+    ScheduleFile::save(path(), records);
+    EXPECT_EQ(readBytes(path()), u"d\t書込\tc\tu\r\n\t\t\t\r\ne\t終了\t\t\r\n"_s.toUtf8());
+}
+
+TEST_F(ScheduleFileTest, missingFile_givesNoRecords)
+{
+    EXPECT_TRUE(ScheduleFile::load(path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(ScheduleFileTest, unopenableFile_isReported)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("a.lst"));
+    try {
+        ScheduleFile::load(path());
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().startsWith(u"ファイル "_s + path() + u" は開けません。 "_s));
+    }
+}
+
+} // namespace

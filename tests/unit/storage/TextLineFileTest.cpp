@@ -1,0 +1,159 @@
+#include "AppError.h"
+#include "StorageTestSupport.h"
+#include "TextLineFile.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+struct DecodeCase {
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+    TextEncoding encoding;
+};
+
+class TextLineDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TextLineDecode, givesLinesAndEncoding)
+{
+    const TextLines result = TextLineFile::decode(GetParam().bytes);
+    EXPECT_EQ(result.lines, GetParam().lines);
+    EXPECT_EQ(result.encoding, GetParam().encoding);
+    EXPECT_FALSE(result.fromFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextLineDecode,
+    testing::Values(
+        DecodeCase{"empty", "", {}, TextEncoding::Ansi},
+        DecodeCase{"mixedLineEnds_lastLineWithoutEnd", "a\r\nb\rc\nd", {"a", "b", "c", "d"}, TextEncoding::Ansi},
+        DecodeCase{"finalLineEnd_addsNoLine", "a\r\n", {"a"}, TextEncoding::Ansi},
+        DecodeCase{"emptyLines_areLines", "\n\na\r\n\r\n", {"", "", "a", ""}, TextEncoding::Ansi},
+        DecodeCase{"crBeforeCrLf_isTwoEnds", "a\r\r\nb", {"a", "", "b"}, TextEncoding::Ansi},
+        DecodeCase{"ansiIsUtf8", "まもなく\r\n", {u"まもなく"_s}, TextEncoding::Ansi},
+        DecodeCase{"utf8Mark", "\xEF\xBB\xBF日本\r\nx", {u"日本"_s, "x"}, TextEncoding::Utf8Bom},
+        DecodeCase{"utf8MarkOnly", "\xEF\xBB\xBF", {}, TextEncoding::Utf8Bom},
+        DecodeCase{"secondMark_belongsToText", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {u"\uFEFFa"_s}, TextEncoding::Utf8Bom},
+        DecodeCase{"utf16LeMark", "\xFF\xFE" + utf16(u"あ\r\nb\n"_s, QStringConverter::Utf16LE), {u"あ"_s, "b"},
+                   TextEncoding::Utf16Le},
+        DecodeCase{"utf16BeMark", "\xFE\xFF" + utf16(u"あ\rb"_s, QStringConverter::Utf16BE), {u"あ"_s, "b"},
+                   TextEncoding::Utf16Be}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TextLineEncode, writesMarkThenCrLfLines)
+{
+    EXPECT_EQ(TextLineFile::encode({}, TextEncoding::Ansi), QByteArray());
+    EXPECT_EQ(TextLineFile::encode({}, TextEncoding::Utf16Le), QByteArray());
+    EXPECT_EQ(TextLineFile::encode({"a", ""}, TextEncoding::Ansi), QByteArray("a\r\n\r\n"));
+    EXPECT_EQ(TextLineFile::encode({u"日本"_s}, TextEncoding::Ansi), QByteArray("日本\r\n"));
+    EXPECT_EQ(TextLineFile::encode({u"日本"_s}, TextEncoding::Utf8Bom), QByteArray("\xEF\xBB\xBF日本\r\n"));
+    EXPECT_EQ(TextLineFile::encode({"a"}, TextEncoding::Utf16Le), QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));
+    EXPECT_EQ(TextLineFile::encode({"a"}, TextEncoding::Utf16Be), QByteArray("\xFE\xFF\0a\0\r\0\n", 8));
+}
+
+TEST(TextLineEncode, decodeGivesBackLinesAndEncoding)
+{
+    const QStringList lines{"", u"まもなく 19:00 です。"_s, u"😀 \"q\" "_s, ""};
+    for (TextEncoding encoding :
+         {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        const TextLines back = TextLineFile::decode(TextLineFile::encode(lines, encoding));
+        EXPECT_EQ(back.lines, lines) << int(encoding);
+        EXPECT_EQ(back.encoding, encoding);
+    }
+}
+
+class TextLineFileIo : public testing::Test {
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TextLineFileIo, readMarksLinesAsFromFile)
+{
+    writeBytes(path("a.Text"), "\xFF\xFE" + utf16(u"x\r\ny"_s, QStringConverter::Utf16LE));
+    const TextLines result = TextLineFile::read(path("a.Text"));
+    EXPECT_EQ(result.lines, QStringList({"x", "y"}));
+    EXPECT_EQ(result.encoding, TextEncoding::Utf16Le);
+    EXPECT_TRUE(result.fromFile);
+}
+
+TEST_F(TextLineFileIo, readFailure_namesPathAndSystemReason)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.Text"));
+    for (const QString &name : {QStringLiteral("missing.Text"), QStringLiteral("folder.Text")}) {
+        QFile probe(path(name));
+        ASSERT_FALSE(probe.open(QIODevice::ReadOnly));
+        const QString expected = u"ファイル "_s + path(name) + u" は開けません。 "_s + probe.errorString() + u" "_s;
+        try {
+            TextLineFile::read(path(name));
+            ADD_FAILURE() << "no error for " << name.toStdString();
+        } catch (const AppError &error) {
+            EXPECT_EQ(error.message(), expected);
+        }
+    }
+}
+
+TEST_F(TextLineFileIo, writeReplacesWholeContent)
+{
+    writeBytes(path("a.lst"), "a much longer earlier content\r\n");
+    TextLineFile::write(path("a.lst"), {"x"}, TextEncoding::Ansi);
+    EXPECT_EQ(readBytes(path("a.lst")), QByteArray("x\r\n"));
+    TextLineFile::write(path("a.lst"), {}, TextEncoding::Ansi);
+    EXPECT_EQ(readBytes(path("a.lst")), QByteArray());
+}
+
+TEST_F(TextLineFileIo, writeFailure_namesPathAndSystemReason)
+{
+    writeBytes(path("file"), "x");
+    const QString target = path("file/a.lst"); // the parent is a regular file
+    QSaveFile probe(target);
+    probe.setDirectWriteFallback(false);
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
+    const QString expected = u"ファイル \""_s + target + u"\" を作成できません。"_s + probe.errorString();
+    try {
+        TextLineFile::write(target, {"x"}, TextEncoding::Ansi);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), expected);
+    }
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(TextLineFileIo, failedWrite_keepsEarlierFileWhole)
+{
+    const QByteArray earlier = "2021/11/23 18:24\t書込\tc\tu\r\n";
+    writeBytes(path("a.lst"), earlier);
+    // Smaller and larger than the stream's own buffer: a short write must be noticed either way.
+    for (const qsizetype lineCount : {50, 5000}) {
+        const QStringList lines(lineCount, u"a line that does not fit in the space left"_s);
+        {
+            FileSizeLimit limit(1024);
+            try {
+                TextLineFile::write(path("a.lst"), lines, TextEncoding::Ansi);
+                ADD_FAILURE() << "no error for " << lineCount << " lines";
+            } catch (const AppError &error) {
+                EXPECT_TRUE(error.message().startsWith(u"ファイル \""_s + path("a.lst") + u"\" を作成できません。"_s));
+                EXPECT_FALSE(error.message().endsWith(u"。"_s)) << "the system's reason is missing";
+            }
+        }
+        EXPECT_EQ(readBytes(path("a.lst")), earlier);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"a.lst"}); // no temporary left behind
+    }
+}
+#endif
+
+} // namespace
