@@ -54,3 +54,23 @@ void MainWindowFixture::addEntry(const QString &dateTime, const QString &command
     list.setSubItem(id, ScheduleList::Comment, comment);
     list.setSubItem(id, ScheduleList::Url, url);
 }
+
+void MainWindowFixture::answerEntryEditor(std::function<int(TFormText &)> answer)
+{
+    platform.dialogAnswers << [answer](QDialog &dialog) {
+        auto *editor = qobject_cast<TFormText *>(&dialog);
+        return editor ? answer(*editor) : int(QDialog::Rejected);
+    };
+}
+
+void MainWindowFixture::selectRow(int row)
+{
+    controls().ListView1->selectRow(row);
+}
+
+void MainWindowFixture::startRunnerWithDueEntry()
+{
+    addEntry(DateTimeText::format(platform.clock.addSecs(60), window->separators()), QStringLiteral("終了"));
+    window->Btn_RunClick();
+    platform.advance(2 * 60 * 1000);
+}

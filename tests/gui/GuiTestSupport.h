@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A main window on the fake platform, with its executable (and so its files) in a fresh
@@ -31,4 +32,14 @@ struct MainWindowFixture {
     QStringList rows() const;
     void addEntry(const QString &dateTime, const QString &command, const QString &comment = QString(),
                   const QString &url = QString());
+
+    // --- schedule editing ---
+    // Answers the next modal dialog, which must be the entry editor.
+    void answerEntryEditor(std::function<int(TFormText &)> answer);
+    void selectRow(int row);
+    // The standard error boxes shown so far, as "error [caption] text".
+    QStringList errors() const { return platform.logWith(QStringLiteral("error ")); }
+    // Starts the runner on an entry due a minute from now, then lets that minute pass without a
+    // tick: the next CheckSche stops the runner, so isRunning() tells whether it was called.
+    void startRunnerWithDueEntry();
 };
