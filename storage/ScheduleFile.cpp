@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ScheduleFile {
 
 QList<ScheduleRecord> parse(const QStringList &lines)
@@ -11,9 +13,18 @@ QList<ScheduleRecord> parse(const QStringList &lines)
     QList<ScheduleRecord> records;
     records.reserve(lines.size());
     for (const QString &line : lines) {
-        const QStringList pieces = line.split(u'\t');
-        const auto piece = [&pieces](qsizetype index) { return index < pieces.size() ? pieces.at(index) : QString(); };
-        records.append({piece(0), piece(1), piece(2), piece(3)});
+        ScheduleRecord record;
+        QString *fields[] = {&record.dateTime, &record.command, &record.comment, &record.url};
+        qsizetype start = 0;
+        for (QString *field : fields) {
+            if (start > line.size())
+                break;
+            const qsizetype tab = line.indexOf(u'\t', start);
+            const qsizetype stop = tab < 0 ? line.size() : tab;
+            *field = line.mid(start, stop - start);
+            start = stop + 1;
+        }
+        records.append(std::move(record));
     }
     return records;
 }
@@ -48,6 +59,9 @@ void save(const QString &path, const QList<ScheduleRecord> &records)
 
 QString toSingleLineField(const QString &text)
 {
+    const auto breaksLine = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(text.begin(), text.end(), breaksLine))
+        return text; // the common case shares the text instead of copying it
     QString result;
     result.reserve(text.size());
     const qsizetype size = text.size();

@@ -1,6 +1,7 @@
 #include "ScheduleList.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -10,17 +11,27 @@ bool isAsciiDigit(QChar c)
 }
 
 // Texts of one layout (digits in the same places, the same characters elsewhere) order by their
-// digits, which every locale's collation agrees with, so those skip the slower locale comparison.
-bool sameLayout(const QString &a, const QString &b)
+// first differing digit, which every locale's collation agrees with; only other texts need the
+// slower locale comparison. Returns nullopt for those.
+std::optional<int> compareSameLayout(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
-        return false;
+        return std::nullopt;
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    int order = 0;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const bool digitA = isAsciiDigit(a[i]);
-        if (digitA != isAsciiDigit(b[i]) || (!digitA && a[i] != b[i]))
-            return false;
+        const bool digitA = isAsciiDigit(pa[i]);
+        if (digitA != isAsciiDigit(pb[i]))
+            return std::nullopt;
+        if (pa[i] != pb[i]) {
+            if (!digitA)
+                return std::nullopt;
+            if (order == 0)
+                order = pa[i].unicode() < pb[i].unicode() ? -1 : 1;
+        }
     }
-    return true;
+    return order;
 }
 
 } // namespace
@@ -32,8 +43,8 @@ ScheduleList::ScheduleList(Compare localeCompare, QObject *parent)
 
 int ScheduleList::compareTexts(const QString &a, const QString &b) const
 {
-    if (sameLayout(a, b))
-        return QString::compare(a, b);
+    if (const std::optional<int> order = compareSameLayout(a, b))
+        return *order;
     return m_localeCompare(a, b);
 }
 
@@ -151,9 +162,56 @@ void ScheduleList::moveIntoPlace(int row)
     endMoveRows();
 }
 
+// When every text has the layout of the first (the usual case), its digits read as one number
+// give the order; sorting those numbers side by side is far cheaper than comparing texts
+// scattered over the heap.
+std::vector<int> ScheduleList::sortedOrderByDigits() const
+{
+    const QString &model = m_entries.front().fields[DateTime];
+    qsizetype digits = 0;
+    for (const QChar c : model)
+        digits += isAsciiDigit(c);
+    if (digits == 0 || digits > 18)
+        return {};
+    std::vector<std::pair<quint64, int>> keys;
+    keys.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const QString &text = m_entries[i].fields[DateTime];
+        if (!compareSameLayout(text, model))
+            return {};
+        quint64 key = 0;
+        for (const QChar c : text) {
+            if (isAsciiDigit(c))
+                key = key * 10 + (c.unicode() - u'0');
+        }
+        keys.emplace_back(key, int(i));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
+}
+
 void ScheduleList::stableSort()
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [this](const Entry &a, const Entry &b) { return lessThan(a, b); });
+    if (m_entries.empty())
+        return;
+    std::vector<int> order = sortedOrderByDigits();
+    if (order.empty()) {
+        order.resize(m_entries.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return lessThan(m_entries[size_t(a)], m_entries[size_t(b)]); });
+    }
+    // Each entry moves once.
+    std::vector<Entry> sorted;
+    sorted.reserve(m_entries.size());
+    for (const int i : order)
+        sorted.push_back(std::move(m_entries[size_t(i)]));
+    m_entries = std::move(sorted);
     m_sortedPrefix = count();
 }
 
@@ -184,7 +242,7 @@ void ScheduleList::appendRecords(const QList<ScheduleRecord> &records)
     // as a stable sort of everything before; records after the last such one stay at the end.
     qsizetype lastResorting = -1;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!toSingleLineField(records[i].dateTime).isEmpty())
+        if (!records[i].dateTime.isEmpty())
             lastResorting = i;
     }
 

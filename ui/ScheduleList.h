@@ -56,6 +56,7 @@ private:
     void moveIntoPlace(int row);
     void sortAll(); // with the view told
     void stableSort();
+    std::vector<int> sortedOrderByDigits() const;
     void noteAppended();
 
     Compare m_localeCompare;
