@@ -80,6 +80,16 @@ ScheduleList::EntryId ScheduleList::append()
     return m_entries.back().id;
 }
 
+ScheduleList::EntryId ScheduleList::append(const ScheduleRecord &record)
+{
+    const EntryId id = append();
+    setDateTimeText(id, record.dateTime);
+    setSubItem(id, Command, record.command);
+    setSubItem(id, Comment, record.comment);
+    setSubItem(id, Url, record.url);
+    return id;
+}
+
 void ScheduleList::setDateTimeText(EntryId id, const QString &text)
 {
     const int row = rowOf(id);

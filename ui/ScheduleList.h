@@ -30,6 +30,9 @@ public:
 
     // Appends an entry with five empty texts.
     EntryId append();
+    // Appends an entry, then gives it its date-time text (moving it into place) and the other
+    // stored fields; the notice mark stays empty.
+    EntryId append(const ScheduleRecord &record);
     void setDateTimeText(EntryId id, const QString &text);
     // Command, comment, URL or notice mark; never moves the entry.
     void setSubItem(EntryId id, Field field, const QString &text);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "AppError.h"
 
@@ -91,8 +92,7 @@ private:
     void carryOut(ScheduleList::EntryId entry, const QString &command);
     void launchBrowser(const QString &executable, const QString &argument);
     void showTickFailure(const QString &message);
-    QString selectedEntryText(ScheduleList::Field field) const;
-    ScheduleList::EntryId selectedEntry(bool *found) const;
+    std::optional<ScheduleList::EntryId> selectedEntry() const;
 
     Platform &m_platform;
     std::unique_ptr<Ui::TFormMain> ui;

@@ -3,6 +3,7 @@
 
 #include "GuideSchedule.h"
 #include "IntegerText.h"
+#include "ScheduleCommands.h"
 #include "UnitText.h"
 #include "ui_UnitMain.h"
 
@@ -10,35 +11,16 @@
 
 namespace {
 
-const QString writeCommand = QStringLiteral("書込");
-const QString endCommand = QStringLiteral("終了");
 const QString historyExtension = QStringLiteral(".Text");
-
-// The list re-sorts when the date-time text is set; the other fields then go through the id.
-void appendEntry(ScheduleList &list, const QString &dateTime, const QString &command, const QString &comment,
-                 const QString &url)
-{
-    const ScheduleList::EntryId id = list.append();
-    list.setDateTimeText(id, dateTime);
-    list.setSubItem(id, ScheduleList::Command, command);
-    list.setSubItem(id, ScheduleList::Comment, comment);
-    list.setSubItem(id, ScheduleList::Url, url);
-}
 
 } // namespace
 
-ScheduleList::EntryId TFormMain::selectedEntry(bool *found) const
+std::optional<ScheduleList::EntryId> TFormMain::selectedEntry() const
 {
     const QModelIndexList rows = ui->ListView1->selectionModel()->selectedRows();
-    *found = !rows.isEmpty();
-    return *found ? m_schedule.idAt(rows.first().row()) : 0;
-}
-
-QString TFormMain::selectedEntryText(ScheduleList::Field field) const
-{
-    bool found = false;
-    const ScheduleList::EntryId id = selectedEntry(&found);
-    return found ? m_schedule.text(id, field) : QString();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return m_schedule.idAt(rows.first().row());
 }
 
 void TFormMain::Btn_ScheClick()
@@ -65,8 +47,8 @@ void TFormMain::Btn_ScheClick()
         const int guideMinutes = toInteger(guide.minutes->text());
         const GuideEntries entries = makeGuideEntries(start, leadMinutes, guideMinutes,
                                                       guideSuffix(guide.guide, ui->RB_Star->isChecked()), seps);
-        appendEntry(m_schedule, entries.writeDateTime, writeCommand, entries.comment, ui->EditURL->text());
-        appendEntry(m_schedule, entries.endDateTime, endCommand, QString(), ui->EditURL->text());
+        m_schedule.append({entries.writeDateTime, writeCommand, entries.comment, ui->EditURL->text()});
+        m_schedule.append({entries.endDateTime, endCommand, QString(), ui->EditURL->text()});
     }
     CheckSche();
 }
@@ -79,18 +61,17 @@ void TFormMain::Btn_AddClick()
     if (m_platform.execDialog(dialog) == QDialog::Accepted) {
         const QString comment = dialog.commitComment();
         dialog.saveHistory(MakeIniFileName(QString(), historyExtension, true));
-        appendEntry(m_schedule, dialog.dateTimeText(separators()), dialog.commandText(), comment,
-                    ui->EditURL->text());
+        m_schedule.append({dialog.dateTimeText(separators()), dialog.commandText(), comment, ui->EditURL->text()});
     }
     CheckSche();
 }
 
 void TFormMain::Btn_UpdClick()
 {
-    bool found = false;
-    const ScheduleList::EntryId entry = selectedEntry(&found);
-    if (!found)
+    const std::optional<ScheduleList::EntryId> selected = selectedEntry();
+    if (!selected)
         return;
+    const ScheduleList::EntryId entry = *selected;
     const QString dateTimeText = m_schedule.text(entry, ScheduleList::DateTime);
     TFormText &dialog = *m_formText;
     dialog.loadHistory(MakeIniFileName(QString(), historyExtension, false));
@@ -121,8 +102,6 @@ void TFormMain::Btn_UpdClick()
 
 void TFormMain::Btn_DelClick()
 {
-    bool found = false;
-    const ScheduleList::EntryId entry = selectedEntry(&found);
-    if (found)
-        m_schedule.remove(entry);
+    if (const std::optional<ScheduleList::EntryId> selected = selectedEntry())
+        m_schedule.remove(*selected);
 }

@@ -3,6 +3,7 @@
 #include "UnitMain.h"
 
 #include "IntegerText.h"
+#include "ScheduleCommands.h"
 #include "StandardErrorBox.h"
 #include "ui_UnitMain.h"
 
@@ -10,8 +11,6 @@
 
 namespace {
 
-const QString writeCommand = QStringLiteral("書込");
-const QString endCommand = QStringLiteral("終了");
 const QString noticeMark = QStringLiteral("PUSH");
 const QColor green(0, 128, 0);
 const QColor red(255, 0, 0);

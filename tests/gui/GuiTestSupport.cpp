@@ -47,12 +47,7 @@ QStringList MainWindowFixture::rows() const
 void MainWindowFixture::addEntry(const QString &dateTime, const QString &command, const QString &comment,
                                  const QString &url)
 {
-    ScheduleList &list = window->schedule();
-    const ScheduleList::EntryId id = list.append();
-    list.setDateTimeText(id, dateTime);
-    list.setSubItem(id, ScheduleList::Command, command);
-    list.setSubItem(id, ScheduleList::Comment, comment);
-    list.setSubItem(id, ScheduleList::Url, url);
+    window->schedule().append({dateTime, command, comment, url});
 }
 
 void MainWindowFixture::answerEntryEditor(std::function<int(TFormText &)> answer)

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, skipping those already present.
+#   scripts/deps.sh build|run|test
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+       libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic)
+# The end-to-end test drives a real browser on a virtual X11 desktop.
+e2e=(xvfb openbox chromium xdotool x11-utils python3 dbus-x11 procps)
+
+case "${1:-}" in
+    build) wanted=("${build[@]}") ;;
+    run)
+        wanted=("${build[@]}")
+        # The program drives the user's browser; without Chrome, Chromium stands in.
+        [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
+        ;;
+    test) wanted=("${build[@]}" "${e2e[@]}") ;;
+    *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages: ${missing[*]}. Run this command as root, or install them first." >&2
+    exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
