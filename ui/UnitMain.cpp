@@ -86,7 +86,7 @@ void TFormMain::setUpControls()
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
-    Timer1->start();
+    startTimer1();
 
     TrayIcon1 = new QSystemTrayIcon(appIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
