@@ -27,9 +27,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication application(argc, argv);
-    setApplicationTitle(QStringLiteral("KIRAVOX ファンルーム書き込み"));
+    const QString title = QStringLiteral("KIRAVOX ファンルーム書き込み");
+    setApplicationTitle(title);
 
-    LinuxPlatform platform;
+    LinuxPlatform platform(title);
     try {
         TFormMain formMain(platform);
         formMain.show();

@@ -1,0 +1,225 @@
+#include "LinuxPlatform.h"
+
+#include "BrowserLauncher.h"
+#include "DesktopNotifications.h"
+#include "LocaleSeparators.h"
+#include "ProcessInfo.h"
+#include "SyntheticKeys.h"
+#include "X11Windows.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int windowWaitLimitMs = 30000;
+constexpr int windowPollMs = 100;
+// How often a sleep looks for requests of other programs (the browser asking for the clipboard).
+constexpr int serveIntervalMs = 5;
+
+// Input that arrived during a sleep is held back by the event queue; make the next round of
+// event handling look at it again instead of waiting for some new event to come in.
+void wakeEventDispatcher()
+{
+    if (QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
+}
+
+QString textOfMacro(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+LinuxPlatform::LinuxPlatform(const QString &applicationTitle)
+    : m_applicationTitle(applicationTitle), m_collator(QLocale::system())
+{
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C) {
+        m_dateSeparator = QStringLiteral("/");
+        m_timeSeparator = QStringLiteral(":");
+    } else {
+        m_dateSeparator = LocaleSeparators::dateSeparatorFromFormat(locale.dateFormat(QLocale::ShortFormat));
+        m_timeSeparator = LocaleSeparators::timeSeparatorFromFormat(locale.timeFormat(QLocale::ShortFormat));
+    }
+}
+
+QString LinuxPlatform::applicationTitle() const
+{
+    return m_applicationTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : m_applicationTitle;
+}
+
+QDateTime LinuxPlatform::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+int LinuxPlatform::compareLocale(const QString &a, const QString &b) const
+{
+    return m_collator.compare(a, b);
+}
+
+QString LinuxPlatform::logonName() const
+{
+    return ProcessInfo::logonName();
+}
+
+QString LinuxPlatform::executablePath() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+VersionInfo LinuxPlatform::versionInfo() const
+{
+    VersionInfo info;
+#ifdef PRODUCT_NAME
+    info.productName = textOfMacro(PRODUCT_NAME);
+#endif
+#ifdef PRODUCT_VERSION
+    info.fileVersion = textOfMacro(PRODUCT_VERSION);
+#endif
+#ifdef PRODUCT_COPYRIGHT
+    info.copyright = textOfMacro(PRODUCT_COPYRIGHT);
+#endif
+    return info;
+}
+
+void LinuxPlatform::keepAwake()
+{
+    m_keepAwake.request(applicationTitle(), QStringLiteral("予約したコメントを書き込むため"));
+}
+
+LaunchResult LinuxPlatform::launchBrowser(const QString &executable, const QString &argument)
+{
+    // Startup notification: the window manager gives the new window the focus it would give
+    // a program the user had just started.
+    QByteArray startupId;
+    if (m_x11.display()) {
+        startupId = QByteArrayLiteral("FanRoomPoster-") + QByteArray::number(getpid()) + '-'
+                    + QByteArray::number(++m_launchCount) + "_TIME" + QByteArray::number(m_x11.serverTime());
+    }
+    qint64 pid = 0;
+    const LaunchResult result = BrowserLauncher::start(executable, argument, startupId, &pid);
+    if (result.started)
+        waitForWindow(pid);
+    return result;
+}
+
+void LinuxPlatform::waitForWindow(qint64 pid)
+{
+    if (!m_x11.display())
+        return;
+    const QDeadlineTimer deadline(windowWaitLimitMs);
+    while (!deadline.hasExpired()) {
+        if (const unsigned long window = X11Windows::windowOfProcess(m_x11, pid)) {
+            X11Windows::maximiseAndActivate(m_x11, window);
+            return;
+        }
+        // A browser that is already running may take the request over and let this one end.
+        if (ProcessInfo::hasEnded(pid))
+            return;
+        sleep(windowPollMs);
+    }
+}
+
+void LinuxPlatform::sleep(int milliseconds)
+{
+    // Block like a plain sleep (no clicks, keys or timers run), yet keep answering the requests
+    // of other programs, above all the browser asking us for the clipboard after Ctrl+V.
+    constexpr auto serveOnly = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+    const QDeadlineTimer deadline(qMax(0, milliseconds));
+    for (;;) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(serveOnly);
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, serveIntervalMs)));
+    }
+    wakeEventDispatcher();
+}
+
+void LinuxPlatform::processPendingEvents()
+{
+    wakeEventDispatcher();
+    QCoreApplication::processEvents();
+}
+
+bool LinuxPlatform::setClipboardText(const QString &text)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text, QClipboard::Clipboard);
+    return true;
+}
+
+void LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
+{
+    SyntheticKeys::send(m_x11, key, pressed);
+}
+
+QList<WindowId> LinuxPlatform::topLevelWindows()
+{
+    QList<WindowId> windows;
+    for (const unsigned long window : X11Windows::clientWindows(m_x11))
+        windows << WindowId(window);
+    return windows;
+}
+
+int LinuxPlatform::windowTitleLength(WindowId window)
+{
+    return X11Windows::titleLength(m_x11, static_cast<unsigned long>(window));
+}
+
+qint64 LinuxPlatform::windowProcessId(WindowId window)
+{
+    return X11Windows::processId(m_x11, static_cast<unsigned long>(window));
+}
+
+std::optional<QString> LinuxPlatform::processExecutablePath(qint64 pid)
+{
+    return ProcessInfo::executablePath(pid);
+}
+
+void LinuxPlatform::postCloseRequest(WindowId window)
+{
+    X11Windows::requestClose(m_x11, static_cast<unsigned long>(window));
+}
+
+void LinuxPlatform::showBalloon(const QString &text)
+{
+    DesktopNotifications::show(applicationTitle(), text);
+}
+
+void LinuxPlatform::showError(QWidget *parent, const QString &caption, const QString &text)
+{
+    showMessage(parent, QMessageBox::Critical, caption, text);
+}
+
+void LinuxPlatform::showInformation(QWidget *parent, const QString &caption, const QString &text)
+{
+    showMessage(parent, QMessageBox::Information, caption, text);
+}
+
+int LinuxPlatform::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}

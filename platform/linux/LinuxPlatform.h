@@ -1,0 +1,54 @@
+#pragma once
+
+#include "KeepAwake.h"
+#include "Platform.h"
+#include "X11Connection.h"
+
+#include <QCollator>
+
+// The platform of a Linux desktop running X11 (or XWayland for the browser and for us).
+class LinuxPlatform : public Platform {
+public:
+    // The application title names us in notifications and keep-awake requests; without one
+    // the application's display name is used.
+    explicit LinuxPlatform(const QString &applicationTitle = {});
+
+    QDateTime now() const override;
+    QString dateSeparator() const override { return m_dateSeparator; }
+    QString timeSeparator() const override { return m_timeSeparator; }
+    int compareLocale(const QString &a, const QString &b) const override;
+
+    QString logonName() const override;
+    QString executablePath() const override;
+    VersionInfo versionInfo() const override;
+    void keepAwake() override;
+
+    LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
+    void sleep(int milliseconds) override;
+    void processPendingEvents() override;
+    bool setClipboardText(const QString &text) override;
+    void sendKey(SyntheticKey key, bool pressed) override;
+
+    QList<WindowId> topLevelWindows() override;
+    int windowTitleLength(WindowId window) override;
+    qint64 windowProcessId(WindowId window) override;
+    std::optional<QString> processExecutablePath(qint64 pid) override;
+    void postCloseRequest(WindowId window) override;
+
+    void showBalloon(const QString &text) override;
+    void showError(QWidget *parent, const QString &caption, const QString &text) override;
+    void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
+    int execDialog(QDialog &dialog) override;
+
+private:
+    void waitForWindow(qint64 pid);
+    QString applicationTitle() const;
+
+    QString m_applicationTitle;
+    QString m_dateSeparator;
+    QString m_timeSeparator;
+    QCollator m_collator;
+    X11Connection m_x11;
+    KeepAwake m_keepAwake;
+    int m_launchCount = 0;
+};

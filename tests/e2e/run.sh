@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# End-to-end test: the program posts a scheduled Japanese comment into a room page through a
+# real Chromium on a virtual X11 desktop, then asks the browser to close at the end entry.
+#
+#   tests/e2e/run.sh BUILD_DIR        (as root; the program runs as the ordinary user e2euser)
+#
+# Needs: xvfb openbox chromium xdotool x11-utils python3 dbus-x11 fonts-ipafont-gothic procps
+# (imagemagick optional, for screenshots). E2E_PROGRAM overrides the program under test.
+set -u
+
+BUILD_DIR=${1:?usage: run.sh BUILD_DIR}
+PROGRAM=${E2E_PROGRAM:-$BUILD_DIR/app/FanRoomPoster}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_USER=e2euser
+CHROMIUM=/usr/lib/chromium/chromium
+PROGRAM_NAME=FanRoomPoster
+MAIN_WINDOW_NAME="ファンルーム書き込み"
+# Btn_Run ("開始") in the main window's client area: left 740, top 82, 136 x 33.
+RUN_BUTTON_X=808
+RUN_BUTTON_Y=98
+# The posting waits 20 s after the launch; the comment must be in by then plus this margin.
+POST_MARGIN_S=60
+CLOSE_MARGIN_S=30
+
+WORK=""
+PIDS=()           # background helpers, stopped by the trap in reverse order
+PROGRAM_PID=""
+FAILED=0
+REASON=""
+
+log() { printf 'e2e: %s\n' "$*"; }
+
+# Starts a helper as e2euser in the background and remembers its own pid (not runuser's).
+start_helper() {
+    local name=$1
+    shift
+    as_user bash -c 'echo $$ >"$1"; shift; exec "$@"' _ "$WORK/$name.pid" "$@" >>"$WORK/$name.log" 2>&1 &
+    wait_for 10 test -s "$WORK/$name.pid" || return 1
+    PIDS+=("$(cat "$WORK/$name.pid")")
+}
+
+as_user() {
+    runuser -u "$E2E_USER" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$HOME_DIR" LANG=C.UTF-8 \
+        ${TZ:+TZ="$TZ"} ${DISPLAY_NAME:+DISPLAY="$DISPLAY_NAME"} \
+        ${DBUS_ADDRESS:+DBUS_SESSION_BUS_ADDRESS="$DBUS_ADDRESS"} "$@"
+}
+
+fail() {
+    FAILED=1
+    REASON=$*
+    log "FAIL: $*"
+}
+
+diagnostics() {
+    log "---- diagnostics (kept in $WORK) ----"
+    if [[ -n "${DISPLAY_NAME:-}" ]]; then
+        local shot=$WORK/screenshot.png
+        if command -v import >/dev/null; then
+            timeout 20 env DISPLAY="$DISPLAY_NAME" import -window root "$shot" 2>/dev/null && log "screenshot: $shot"
+        elif command -v xwd >/dev/null; then
+            shot=$WORK/screenshot.xwd
+            timeout 20 xwd -display "$DISPLAY_NAME" -root -silent -out "$shot" 2>/dev/null && log "screenshot: $shot"
+        else
+            log "no screenshot (install imagemagick or x11-apps)"
+        fi
+        log "named windows:"
+        timeout 10 xwininfo -display "$DISPLAY_NAME" -root -tree 2>&1 | grep '"' | grep -v '(has no name)' | head -60
+    fi
+    log "processes of $E2E_USER:"
+    ps -u "$E2E_USER" -o pid,stat,etime,args 2>/dev/null | cut -c1-200 | head -40
+    for file in program.log server.log xvfb.log openbox.log; do
+        if [[ -s "$WORK/$file" ]]; then
+            log "---- $file (last 60 lines) ----"
+            tail -n 60 "$WORK/$file"
+        fi
+    done
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    [[ -n "$PROGRAM_PID" ]] && kill "$PROGRAM_PID" 2>/dev/null
+    local i
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${PIDS[i]}" 2>/dev/null
+        wait_for 5 eval "! kill -0 ${PIDS[i]}"
+    done
+    # Whatever e2euser still runs was started by this test (the browser and its helpers).
+    local pid
+    for pid in $(pgrep -u "$E2E_USER" 2>/dev/null); do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    if ((FAILED == 0)) && [[ -n "$WORK" ]]; then
+        rm -rf "$WORK"
+    fi
+    if ((FAILED == 0 && status == 0)); then
+        echo "e2e: 1 passed, 0 failed"
+        exit 0
+    fi
+    [[ -n "$REASON" ]] && log "failed: $REASON"
+    echo "e2e: 0 passed, 1 failed"
+    exit 1
+}
+trap cleanup EXIT
+trap 'fail "interrupted"; exit 1' INT TERM
+
+# Waits up to $1 seconds for the command to succeed.
+wait_for() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.5
+    done
+}
+
+crlf() { printf '%s\r\n' "$@"; }
+
+# ---- preconditions ----
+if [[ $(id -u) -ne 0 ]]; then
+    fail "run as root (it creates the user $E2E_USER and runs the desktop as that user)"
+    exit 1
+fi
+if [[ ! -x "$PROGRAM" ]]; then
+    fail "program not found: $PROGRAM"
+    exit 1
+fi
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo python3 dbus-launch runuser timeout pgrep; do
+    command -v "$tool" >/dev/null || { fail "missing tool: $tool"; exit 1; }
+done
+[[ -x "$CHROMIUM" ]] || { fail "missing browser: $CHROMIUM"; exit 1; }
+
+# ---- user, folders, copies ----
+id -u "$E2E_USER" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$E2E_USER" ||
+    { fail "cannot create user $E2E_USER"; exit 1; }
+WORK=$(mktemp -d /tmp/fanroom-e2e.XXXXXX)
+chmod 755 "$WORK"
+HOME_DIR=$WORK/home
+APP_DIR=$WORK/app
+SERVER_DIR=$WORK/server
+mkdir -p "$HOME_DIR/.config/chromium" "$APP_DIR" "$SERVER_DIR/received"
+# An existing "First Run" file keeps Chromium from its first-run pages.
+touch "$HOME_DIR/.config/chromium/First Run"
+cp "$PROGRAM" "$APP_DIR/$PROGRAM_NAME"
+cp "$HERE/room_server.py" "$HERE/room.html" "$SERVER_DIR/"
+touch "$WORK/program.log" "$WORK/server.log" "$WORK/xvfb.log" "$WORK/openbox.log"
+chown -R "$E2E_USER:" "$WORK"
+
+# ---- X server, window manager, session bus ----
+# The X server runs as e2euser and so cannot make the socket folder itself.
+mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+DISPLAY_NUMBER=99
+while [[ -e /tmp/.X$DISPLAY_NUMBER-lock || -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]]; do
+    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+done
+DISPLAY_NAME=:$DISPLAY_NUMBER
+DBUS_ADDRESS=""
+# -noreset: the server must not restart when its first client (the readiness probe) leaves.
+start_helper xvfb Xvfb "$DISPLAY_NAME" -screen 0 1280x1024x24 -nolisten tcp -noreset
+wait_for 20 xdpyinfo -display "$DISPLAY_NAME" || { fail "Xvfb did not start on $DISPLAY_NAME"; diagnostics; exit 1; }
+log "X server on $DISPLAY_NAME"
+
+DBUS_OUTPUT=$(as_user timeout 20 dbus-launch --sh-syntax 2>/dev/null)
+DBUS_ADDRESS=$(sed -n "s/^DBUS_SESSION_BUS_ADDRESS='\(.*\)';$/\1/p" <<<"$DBUS_OUTPUT")
+DBUS_PID=$(sed -n 's/^DBUS_SESSION_BUS_PID=\([0-9]*\);$/\1/p' <<<"$DBUS_OUTPUT")
+[[ -n "$DBUS_PID" ]] && PIDS+=("$DBUS_PID")
+[[ -n "$DBUS_ADDRESS" ]] || log "no session bus (going on without one)"
+
+start_helper openbox openbox || { fail "openbox did not start"; diagnostics; exit 1; }
+wm_ready() { xprop -display "$DISPLAY_NAME" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 20 wm_ready || { fail "openbox did not start"; diagnostics; exit 1; }
+
+# ---- room server ----
+start_helper server python3 "$SERVER_DIR/room_server.py" --port-file "$SERVER_DIR/port" \
+    --out-dir "$SERVER_DIR/received" --log "$WORK/server.log"
+wait_for 20 test -s "$SERVER_DIR/port" || { fail "room server did not start"; diagnostics; exit 1; }
+PORT=$(tr -d '[:space:]' <"$SERVER_DIR/port")
+ROOM_URL="http://127.0.0.1:$PORT/room/fan_club?room_id=1"
+log "room page at $ROOM_URL"
+
+# ---- settings and schedule beside the program copy ----
+NOW=$(date +%s)
+# The runner refuses a first entry whose minute has begun, so leave a good margin.
+WRITE_AT=$(((NOW + 40 + 59) / 60 * 60))
+END_AT=$((WRITE_AT + 120))
+WRITE_TEXT=$(date -d "@$WRITE_AT" '+%Y/%m/%d %H:%M')
+END_TEXT=$(date -d "@$END_AT" '+%Y/%m/%d %H:%M')
+COMMENT="まもなく $(date -d "@$((WRITE_AT + 600))" '+%H:%M') です。回収をお願いします e2e-$RANDOM$RANDOM"
+{
+    crlf "[Form]" "Top=0" "Left=0"
+    crlf "[Cmd]" "Chrome=$CHROMIUM" "URL=$ROOM_URL"
+    crlf "[FAN]" "WRT=20"
+} >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.INI"
+{
+    printf '%s\t%s\t%s\t%s\r\n' "$WRITE_TEXT" "書込" "$COMMENT" "$ROOM_URL"
+    printf '%s\t%s\t%s\t%s\r\n' "$END_TEXT" "終了" "" "$ROOM_URL"
+} >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
+chown "$E2E_USER:" "$APP_DIR"/*
+log "write entry $WRITE_TEXT, end entry $END_TEXT, comment: $COMMENT"
+
+# ---- the program ----
+(cd "$APP_DIR" && as_user bash -c 'echo $$ >"$1"; exec "$2"' _ "$WORK/program.pid" "$APP_DIR/$PROGRAM_NAME" \
+    >>"$WORK/program.log" 2>&1) &
+wait_for 10 test -s "$WORK/program.pid" || { fail "the program did not start"; diagnostics; exit 1; }
+PROGRAM_PID=$(cat "$WORK/program.pid")
+
+main_window() {
+    local id
+    id=$(timeout 5 env DISPLAY="$DISPLAY_NAME" LANG=C.UTF-8 xdotool search --all --onlyvisible \
+        --pid "$PROGRAM_PID" --name "$MAIN_WINDOW_NAME" 2>/dev/null | head -n 1)
+    [[ -n "$id" ]] && echo "$id"
+}
+wait_for 30 main_window || { fail "the main window did not appear"; diagnostics; exit 1; }
+WINDOW=$(main_window)
+# The client area's position on the screen (inside the window manager's frame).
+GEOMETRY=$(timeout 5 xwininfo -display "$DISPLAY_NAME" -id "$WINDOW")
+X=$(sed -n 's/^ *Absolute upper-left X: *\(-\?[0-9]*\)$/\1/p' <<<"$GEOMETRY")
+Y=$(sed -n 's/^ *Absolute upper-left Y: *\(-\?[0-9]*\)$/\1/p' <<<"$GEOMETRY")
+[[ -n "$X" && -n "$Y" ]] || { fail "cannot read the main window's position"; diagnostics; exit 1; }
+log "main window $WINDOW, client area at $X,$Y"
+sleep 2 # let it finish its start-up
+NOW=$(date +%s)
+if ((NOW >= WRITE_AT - 5)); then
+    fail "start-up took too long: the write entry's minute is about to begin"
+    diagnostics
+    exit 1
+fi
+timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
+timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool mousemove --sync $((X + RUN_BUTTON_X)) $((Y + RUN_BUTTON_Y)) click 1
+log "clicked 開始 at $((X + RUN_BUTTON_X)),$((Y + RUN_BUTTON_Y)); waiting for the comment"
+
+# ---- the comment arrives, exactly once and byte for byte ----
+received_one() { [[ -e "$SERVER_DIR/received/received-1.txt" ]]; }
+wait_for $((WRITE_AT + POST_MARGIN_S - $(date +%s))) received_one
+if ! received_one; then
+    fail "no comment reached the room page by $POST_MARGIN_S s into the write minute"
+else
+    sleep 2 # a second post would come right behind the first
+    EXPECTED=$WORK/expected.txt
+    printf '%s' "$COMMENT" >"$EXPECTED"
+    COUNT=$(find "$SERVER_DIR/received" -name 'received-*.txt' | wc -l)
+    if ! cmp -s "$EXPECTED" "$SERVER_DIR/received/received-1.txt"; then
+        fail "the room page got another text: $(cat "$SERVER_DIR/received/received-1.txt")"
+    elif ((COUNT != 1)); then
+        fail "the room page got $COUNT comments instead of one"
+    else
+        log "the room page got the comment ($(($(date +%s) - WRITE_AT)) s into the write minute)"
+    fi
+fi
+
+# ---- at the end entry the browser's windows are asked to close ----
+if ((FAILED == 0)); then
+    browser_windows() {
+        timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool search --onlyvisible --class chromium 2>/dev/null
+    }
+    [[ -n "$(browser_windows)" ]] || fail "no Chromium window was open before the end entry"
+fi
+if ((FAILED == 0)); then
+    while (($(date +%s) < END_AT)); do sleep 1; done
+    no_browser_window() { [[ -z "$(browser_windows)" ]]; }
+    if wait_for "$CLOSE_MARGIN_S" no_browser_window; then
+        log "every Chromium window closed $(($(date +%s) - END_AT)) s into the end minute"
+        # A browser that was asked politely shuts down on its own; give it a moment.
+        no_browser_process() { ! pgrep -u "$E2E_USER" -x chromium; }
+        if ! wait_for 15 no_browser_process; then
+            log "note: Chromium processes still run after their windows closed"
+        elif ! grep -q '"exit_type":"Normal"' "$HOME_DIR/.config/chromium/Default/Preferences" 2>/dev/null; then
+            # Chromium records how it ended; anything but Normal means it did not close itself.
+            fail "Chromium did not shut down normally: $(grep -o '"exit_type":"[A-Za-z]*"' \
+                "$HOME_DIR/.config/chromium/Default/Preferences" 2>/dev/null)"
+        fi
+    else
+        fail "Chromium windows were still open $CLOSE_MARGIN_S s into the end minute"
+    fi
+fi
+
+if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    fail "the program ended on its own"
+fi
+((FAILED == 0)) || diagnostics
+exit "$FAILED"
