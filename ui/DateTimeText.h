@@ -25,7 +25,7 @@ QString formatClock(const QTime &value, const Separators &separators);
 // Reads a date-time text back: year, month and day with the date separator, a blank, hour and
 // minute (optionally seconds) with the time separator. The order is the one the program writes,
 // whatever the locale's short date order. Nothing for a text that names no valid date and time.
-// The result is a plain wall-clock value (UTC spec), so minute arithmetic on it never shifts
+// The result is a plain wall-clock value (kept as UTC), so minute arithmetic on it never shifts
 // across a daylight-saving change.
 std::optional<QDateTime> parse(const QString &text, const Separators &separators);
 

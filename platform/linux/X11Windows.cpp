@@ -189,12 +189,12 @@ qint64 processId(X11Connection &x11, unsigned long window)
     int errorBase = 0;
     if (!XResQueryExtension(d, &eventBase, &errorBase))
         return 0;
-    XResClientIdSpec spec{};
-    spec.client = window;
-    spec.mask = XRES_CLIENT_ID_PID_MASK;
+    XResClientIdSpec clientId{};
+    clientId.client = window;
+    clientId.mask = XRES_CLIENT_ID_PID_MASK;
     long count = 0;
     XResClientIdValue *values = nullptr;
-    if (XResQueryClientIds(d, 1, &spec, &count, &values) != Success)
+    if (XResQueryClientIds(d, 1, &clientId, &count, &values) != Success)
         return 0;
     qint64 result = 0;
     for (long i = 0; i < count && result == 0; ++i) {
