@@ -6,16 +6,17 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
+// The program types into and closes X11 windows, so it needs an X display (XWayland on a
+// Wayland session). Asking first turns Qt's abort into one clear line.
 bool displayAvailable()
 {
     const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
-    if (!qpa.isEmpty() && !qpa.startsWith("xcb") && !qpa.startsWith("wayland"))
-        return true; // offscreen, vnc, ...: the user chose a platform without a display
-    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+    if (!qpa.isEmpty() && !qpa.startsWith("xcb"))
+        return true; // the user chose another platform plugin (offscreen, vnc, ...)
+    return X11Connection::canConnect();
 }
 
 } // namespace
@@ -23,7 +24,8 @@ bool displayAvailable()
 int main(int argc, char *argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("FanRoomPoster: no display found (DISPLAY is not set); start it on a desktop session.\n", stderr);
+        std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop session.\n",
+                   stderr);
         return 1;
     }
     QApplication application(argc, argv);
@@ -31,14 +33,10 @@ int main(int argc, char *argv[])
     setApplicationTitle(title);
 
     LinuxPlatform platform(title);
-    try {
+    runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
         formMain.show();
         application.exec();
-    } catch (const std::exception &error) {
-        showStandardError(platform, nullptr, QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        showStandardError(platform, nullptr, QString());
-    }
+    });
     return 0;
 }

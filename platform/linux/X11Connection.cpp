@@ -32,6 +32,15 @@ X11Connection::~X11Connection()
         ourDisplay = nullptr;
 }
 
+bool X11Connection::canConnect()
+{
+    Display *probe = XOpenDisplay(nullptr);
+    if (!probe)
+        return false;
+    XCloseDisplay(probe);
+    return true;
+}
+
 Display *X11Connection::display()
 {
     if (m_triedOpen)

@@ -14,6 +14,9 @@ public:
     X11Connection(const X11Connection &) = delete;
     X11Connection &operator=(const X11Connection &) = delete;
 
+    // Whether an X display can be opened at all (DISPLAY set and the server answering).
+    static bool canConnect();
+
     _XDisplay *display(); // nullptr when there is no X display
     unsigned long rootWindow();
     unsigned long atom(const char *name);
