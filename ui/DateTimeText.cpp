@@ -1,5 +1,7 @@
 #include "DateTimeText.h"
 
+#include "AppError.h"
+
 #include <QStringView>
 
 namespace {
@@ -88,6 +90,19 @@ std::optional<QDateTime> parse(const QString &text, const Separators &separators
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime read(const QString &text, const Separators &separators)
+{
+    const std::optional<QDateTime> value = parse(text, separators);
+    if (!value)
+        throwNotADateTime(text);
+    return *value;
+}
+
+void throwNotADateTime(const QString &text)
+{
+    throw AppError(QStringLiteral("'%1' は日付または時刻ではありません").arg(text));
 }
 
 } // namespace DateTimeText

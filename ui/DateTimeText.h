@@ -29,6 +29,11 @@ QString formatClock(const QTime &value, const Separators &separators);
 // across a daylight-saving change.
 std::optional<QDateTime> parse(const QString &text, const Separators &separators);
 
+// As parse(), but a text that does not read throws AppError "'<text>' は日付または時刻ではありません".
+QDateTime read(const QString &text, const Separators &separators);
+// The failure read() throws, for texts that read but cannot be used.
+[[noreturn]] void throwNotADateTime(const QString &text);
+
 // Ordinal comparison by UTF-16 code units: the due and stale checks.
 inline int compareOrdinal(const QString &a, const QString &b)
 {

@@ -45,11 +45,3 @@ GuideEntries makeGuideEntries(const QDateTime &start, int leadMinutes, int guide
         QStringLiteral("まもなく ") + DateTimeText::formatHourMinute(announced.time(), separators) + suffix,
     };
 }
-
-QDateTime readDateTimeText(const QString &text, const Separators &separators)
-{
-    const std::optional<QDateTime> value = DateTimeText::parse(text, separators);
-    if (!value)
-        throw AppError(QStringLiteral("'%1' は日付または時刻ではありません").arg(text));
-    return *value;
-}

@@ -19,12 +19,8 @@ struct GuideEntries {
     QString comment;
 };
 
-// `start` is a plain wall-clock value (as readDateTimeText gives it), so the minute arithmetic
+// `start` is a plain wall-clock value (as DateTimeText::read gives it), so the minute arithmetic
 // crosses midnight, month and year ends and never a daylight-saving shift. Throws AppError when
 // a time falls outside the years a date-time text can hold.
 GuideEntries makeGuideEntries(const QDateTime &start, int leadMinutes, int guideMinutes, const QString &suffix,
                               const Separators &separators);
-
-// Reads a date-time text back as a wall-clock value; throws AppError
-// "'<text>' は日付または時刻ではありません" when it names no valid date and time.
-QDateTime readDateTimeText(const QString &text, const Separators &separators);

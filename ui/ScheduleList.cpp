@@ -1,6 +1,7 @@
 #include "ScheduleList.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -137,29 +138,22 @@ void ScheduleList::remove(EntryId id)
 void ScheduleList::moveIntoPlace(int row)
 {
     const Entry &moved = m_entries[size_t(row)];
-    const auto lessThanMoved = [&](const Entry &e) { return lessThan(e, moved); };
-    const auto notAfterMoved = [&](const Entry &e) { return !lessThan(moved, e); };
-
-    // Positions among the other entries (the list without `row`).
-    const auto others = [&](int i) -> const Entry & { return m_entries[size_t(i < row ? i : i + 1)]; };
-    const int n = count() - 1;
-    int lo = 0, hi = n;
-    { // first other entry not less than the moved one
-        int a = 0, b = n;
+    const int others = count() - 1;
+    // The first position among the other entries (the list without `row`) where `before` stops
+    // holding; it holds for a leading run of them, since they are in order.
+    const auto partitionPoint = [&](int from, auto before) {
+        int a = from, b = others;
         while (a < b) {
             const int mid = (a + b) / 2;
-            if (lessThanMoved(others(mid))) a = mid + 1; else b = mid;
+            if (before(m_entries[size_t(mid < row ? mid : mid + 1)]))
+                a = mid + 1;
+            else
+                b = mid;
         }
-        lo = a;
-    }
-    { // first other entry greater than the moved one
-        int a = lo, b = n;
-        while (a < b) {
-            const int mid = (a + b) / 2;
-            if (notAfterMoved(others(mid))) a = mid + 1; else b = mid;
-        }
-        hi = a;
-    }
+        return a;
+    };
+    const int lo = partitionPoint(0, [&](const Entry &e) { return lessThan(e, moved); });
+    const int hi = partitionPoint(lo, [&](const Entry &e) { return !lessThan(moved, e); });
     const int target = std::clamp(row, lo, hi);
     if (target == row)
         return;
@@ -211,8 +205,7 @@ void ScheduleList::stableSort()
     std::vector<int> order = sortedOrderByDigits();
     if (order.empty()) {
         order.resize(m_entries.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [this](int a, int b) { return lessThan(m_entries[size_t(a)], m_entries[size_t(b)]); });
     }

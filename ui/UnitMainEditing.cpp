@@ -29,7 +29,7 @@ void TFormMain::Btn_ScheClick()
     // The pickers' seconds are dropped by going through the date-time text.
     const QString startText =
         DateTimeText::format(QDateTime(ui->DateTimePicker1->date(), ui->DateTimePicker2->time(), Qt::UTC), seps);
-    const QDateTime start = readDateTimeText(startText, seps);
+    const QDateTime start = DateTimeText::read(startText, seps);
     const int leadMinutes = toInteger(ui->EditPre->text());
 
     const struct {
@@ -76,9 +76,9 @@ void TFormMain::Btn_UpdClick()
     TFormText &dialog = *m_formText;
     dialog.loadHistory(MakeIniFileName(QString(), historyExtension, false));
     dialog.setComment(m_schedule.text(entry, ScheduleList::Comment));
-    const QDateTime when = readDateTimeText(dateTimeText, separators());
+    const QDateTime when = DateTimeText::read(dateTimeText, separators());
     if (!dialog.canShowDate(when.date()))
-        throw AppError(QStringLiteral("'%1' は日付または時刻ではありません").arg(dateTimeText));
+        DateTimeText::throwNotADateTime(dateTimeText);
     dialog.setPickers(when);
     dialog.chooseCommand(m_schedule.text(entry, ScheduleList::Command));
 

@@ -78,12 +78,12 @@ TEST(GuideEntries, minutesAddUpWithoutOverflowAndTimesOutsideFourDigitYearsAreRe
 
 TEST(ReadDateTimeText, givesTheWallClockMinuteOrTheDateError)
 {
-    const QDateTime value = readDateTimeText(QStringLiteral("2021.03.28 02:30"), {".", ":"});
+    const QDateTime value = DateTimeText::read(QStringLiteral("2021.03.28 02:30"), {".", ":"});
     EXPECT_EQ(value, at(2021, 3, 28, 2, 30));
     EXPECT_EQ(value.timeSpec(), Qt::UTC);
     for (const QString &text : {QString(), QStringLiteral("11/25/2021 18:13"), QStringLiteral("2021/02/29 10:00")}) {
         try {
-            readDateTimeText(text, {});
+            DateTimeText::read(text, {});
             ADD_FAILURE() << text.toStdString();
         } catch (const AppError &error) {
             EXPECT_EQ(error.message(), QStringLiteral("'%1' は日付または時刻ではありません").arg(text));
