@@ -4,16 +4,6 @@
 
 namespace HistoryFile {
 
-namespace {
-
-// A line break inside a comment would come back as several comments.
-QString foldLineBreaks(QString comment)
-{
-    return comment.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-}
-
-} // namespace
-
 TextLines load(const QString &path)
 {
     // A directory counts as present, so that it is reported instead of silently giving no history.
@@ -27,7 +17,7 @@ void save(const QString &path, const QStringList &comments, TextEncoding encodin
     QStringList lines;
     lines.reserve(comments.size());
     for (const QString &comment : comments)
-        lines.append(foldLineBreaks(comment));
+        lines.append(TextLineFile::foldLineBreaks(comment)); // else one comment would come back as several
     TextLineFile::write(path, lines, encoding);
 }
 

@@ -114,12 +114,6 @@ std::optional<int> parseInteger(const QString &text)
     return parseDecimal(text);
 }
 
-// A line break in a value would end its line and start a stray key or section.
-QString oneLineValue(QString value)
-{
-    return value.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-}
-
 } // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path)
@@ -184,18 +178,20 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+void IniFile::writeString(const QString &section, const QString &key, const QString &text)
 {
+    // A line break in a value would end its line and start a stray key or section.
+    const QString value = TextLineFile::foldLineBreaks(text);
     const Location location = locate(section, key);
     if (location.keyLine >= 0) {
         // Keep the key's spelling as found in the file.
         const QString name = parseLine(m_lines.at(location.keyLine)).name.toString();
-        m_lines[location.keyLine] = name + u'=' + oneLineValue(value);
+        m_lines[location.keyLine] = name + u'=' + value;
     } else if (location.sectionInsert >= 0) {
-        m_lines.insert(location.sectionInsert, key + u'=' + oneLineValue(value));
+        m_lines.insert(location.sectionInsert, key + u'=' + value);
     } else {
         m_lines.append(u'[' + section + u']');
-        m_lines.append(key + u'=' + oneLineValue(value));
+        m_lines.append(key + u'=' + value);
     }
 }
 

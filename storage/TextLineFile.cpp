@@ -118,6 +118,11 @@ QByteArray encode(const QStringList &lines, TextEncoding encoding)
     return bytes;
 }
 
+QString foldLineBreaks(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
 TextLines read(const QString &path)
 {
     QFile file(path);

@@ -21,6 +21,10 @@ TextLines decode(const QByteArray &bytes);
 // Every line followed by CR LF; a byte-order mark for the Unicode encodings.
 QByteArray encode(const QStringList &lines, TextEncoding encoding);
 
+// One line of text: each line break (CR LF, CR or LF) becomes one blank, so a value written as a
+// line comes back as one line.
+QString foldLineBreaks(QString text);
+
 // Throws AppError "ファイル <path> は開けません。 <reason> " when the file cannot be read.
 TextLines read(const QString &path);
 // Replaces the file atomically. Throws AppError "ファイル "<path>" を作成できません。<reason>".
