@@ -24,7 +24,8 @@ bool displayAvailable()
 int main(int argc, char *argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop session.\n",
+        std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop "
+                   "session.\n",
                    stderr);
         return 1;
     }

@@ -35,8 +35,9 @@ QByteArray makeScheduleFile(int entries)
     for (const int minute : minutes) {
         const QDateTime t = base.addSecs(qint64(minute) * 60 / 3); // some minutes repeat
         bytes += t.toString(QStringLiteral("yyyy/MM/dd HH:mm")).toUtf8();
-        bytes += minute % 2 ? "\t書込\tまもなく 18:15 です。回収をお願いします\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n"
-                            : "\t終了\t\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n";
+        bytes += minute % 2
+            ? "\t書込\tまもなく 18:15 です。回収をお願いします\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n"
+            : "\t終了\t\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n";
     }
     return bytes;
 }
@@ -46,8 +47,9 @@ double gnuSortSeconds(const QString &path)
     QElapsedTimer timer;
     timer.start();
     QProcess sort;
-    sort.start(QStringLiteral("sort"), {QStringLiteral("-s"), QStringLiteral("-t\t"), QStringLiteral("-k1,1"), path,
-                                        QStringLiteral("-o"), path + QStringLiteral(".sorted")});
+    sort.start(QStringLiteral("sort"),
+               {QStringLiteral("-s"), QStringLiteral("-t\t"), QStringLiteral("-k1,1"), path, QStringLiteral("-o"),
+                path + QStringLiteral(".sorted")});
     sort.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e9;
 }

@@ -207,8 +207,8 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::commit()
 {
-    const QString message =
-        QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()));
+    const QString message
+        = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()));
     if (m_unreadable)
         throw AppError(message);
     try {

@@ -28,7 +28,7 @@ public:
 
 private:
     struct Location {
-        qsizetype keyLine = -1;       // the key's line, or -1
+        qsizetype keyLine = -1; // the key's line, or -1
         qsizetype sectionInsert = -1; // where a new key of the section goes, or -1 without the section
     };
     Location locate(const QString &section, const QString &key) const;

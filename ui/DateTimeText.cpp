@@ -52,8 +52,7 @@ QString format(const QDateTime &value, const Separators &separators)
     const QTime time = value.time();
     return QStringLiteral("%1%2%3%2%4 %5")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(separators.date, twoDigits(date.month()), twoDigits(date.day()),
-             formatHourMinute(time, separators));
+        .arg(separators.date, twoDigits(date.month()), twoDigits(date.day()), formatHourMinute(time, separators));
 }
 
 QString formatHourMinute(const QTime &value, const Separators &separators)

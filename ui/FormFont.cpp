@@ -10,8 +10,9 @@ const QString formFontFamily = QStringLiteral("ＭＳ ゴシック");
 void registerFallbacks()
 {
     static const bool registered = [] {
-        QFont::insertSubstitutions(formFontFamily, {QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
-                                                    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL Gothic")});
+        QFont::insertSubstitutions(formFontFamily,
+                                   {QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                                    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL Gothic")});
         return true;
     }();
     Q_UNUSED(registered);

@@ -39,8 +39,7 @@ std::optional<int> compareSameLayout(const QString &a, const QString &b)
 
 ScheduleList::ScheduleList(Compare localeCompare, QObject *parent)
     : QAbstractTableModel(parent), m_localeCompare(std::move(localeCompare))
-{
-}
+{}
 
 int ScheduleList::compareTexts(const QString &a, const QString &b) const
 {

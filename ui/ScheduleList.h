@@ -55,7 +55,10 @@ private:
     };
 
     int compareTexts(const QString &a, const QString &b) const;
-    bool lessThan(const Entry &a, const Entry &b) const { return compareTexts(a.fields[DateTime], b.fields[DateTime]) < 0; }
+    bool lessThan(const Entry &a, const Entry &b) const
+    {
+        return compareTexts(a.fields[DateTime], b.fields[DateTime]) < 0;
+    }
     void moveIntoPlace(int row);
     void sortAll(); // with the view told
     void stableSort();

@@ -38,9 +38,7 @@ QString defaultBrowserPath()
 } // namespace
 
 TFormMain::TFormMain(Platform &platform, QWidget *parent)
-    : QWidget(parent),
-      m_platform(platform),
-      ui(std::make_unique<Ui::TFormMain>()),
+    : QWidget(parent), m_platform(platform), ui(std::make_unique<Ui::TFormMain>()),
       m_schedule([&platform](const QString &a, const QString &b) { return platform.compareLocale(a, b); })
 {
     ui->setupUi(this);
@@ -98,7 +96,8 @@ void TFormMain::setUpControls()
 void TFormMain::connectHandlers()
 {
     const auto handle = [this](QPushButton *button, void (TFormMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { runHandler(m_platform, this, [&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runHandler(m_platform, this, [&] { (this->*handler)(); }); });
     };
     handle(ui->Btn_Exit, &TFormMain::Btn_ExitClick);
     handle(ui->Btn_Run, &TFormMain::Btn_RunClick);

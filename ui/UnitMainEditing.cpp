@@ -27,8 +27,8 @@ void TFormMain::Btn_ScheClick()
 {
     const Separators seps = separators();
     // The pickers' seconds are dropped by going through the date-time text.
-    const QString startText =
-        DateTimeText::format(QDateTime(ui->DateTimePicker1->date(), ui->DateTimePicker2->time(), Qt::UTC), seps);
+    const QString startText
+        = DateTimeText::format(QDateTime(ui->DateTimePicker1->date(), ui->DateTimePicker2->time(), Qt::UTC), seps);
     const QDateTime start = DateTimeText::read(startText, seps);
     const int leadMinutes = toInteger(ui->EditPre->text());
 

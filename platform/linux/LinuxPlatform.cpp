@@ -111,7 +111,7 @@ LaunchResult LinuxPlatform::launchBrowser(const QString &executable, const QStri
     QByteArray startupId;
     if (m_x11.display()) {
         startupId = QByteArrayLiteral("FanRoomPoster-") + QByteArray::number(getpid()) + '-'
-                    + QByteArray::number(++m_launchCount) + "_TIME" + QByteArray::number(m_x11.serverTime());
+            + QByteArray::number(++m_launchCount) + "_TIME" + QByteArray::number(m_x11.serverTime());
     }
     qint64 pid = 0;
     const LaunchResult result = BrowserLauncher::start(executable, argument, startupId, &pid);

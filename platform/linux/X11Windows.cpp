@@ -18,7 +18,7 @@ namespace {
 struct Property {
     Atom type = None;
     int format = 0;
-    QByteArray bytes;          // format 8
+    QByteArray bytes; // format 8
     QList<unsigned long> longs; // format 32 (Xlib hands these out as longs)
 };
 
@@ -30,8 +30,8 @@ std::optional<Property> readProperty(Display *d, Window window, Atom name, Atom 
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     // 4 MiB of 32-bit units is far beyond any title or window list.
-    if (XGetWindowProperty(d, window, name, 0, 1 << 20, False, type, &actualType, &format, &count, &remaining,
-                           &data) != Success)
+    if (XGetWindowProperty(d, window, name, 0, 1 << 20, False, type, &actualType, &format, &count, &remaining, &data)
+        != Success)
         return std::nullopt;
     if (actualType == None) {
         if (data)
@@ -115,8 +115,8 @@ void sendToRoot(X11Connection &x11, Window window, Atom type, long l0, long l1, 
 
 bool windowManagerRuns(X11Connection &x11)
 {
-    const std::optional<Property> check =
-        readProperty(x11.display(), x11.rootWindow(), x11.atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
+    const std::optional<Property> check
+        = readProperty(x11.display(), x11.rootWindow(), x11.atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
     return check && !check->longs.isEmpty() && check->longs.first() != 0;
 }
 

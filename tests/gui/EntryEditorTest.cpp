@@ -71,12 +71,12 @@ private slots:
         QTest::newRow("equal to item 3") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\n") << "d"
                                          << QByteArray("d\r\na\r\nb\r\nc\r\ne\r\n") << "d";
         QTest::newRow("already item 0") << QByteArray("a\r\nb\r\n") << "a" << QByteArray("a\r\nb\r\n") << "a";
-        QTest::newRow("only the upper copy moves") << QByteArray("x\r\ny\r\nx") << "x"
-                                                   << QByteArray("x\r\ny\r\nx\r\n") << "x";
+        QTest::newRow("only the upper copy moves")
+            << QByteArray("x\r\ny\r\nx") << "x" << QByteArray("x\r\ny\r\nx\r\n") << "x";
         QTest::newRow("case counts") << QByteArray("Abc\r\n") << "abc" << QByteArray("abc\r\nAbc\r\n") << "abc";
         QTest::newRow("empty comment") << QByteArray("a\r\n") << "" << QByteArray("\r\na\r\n") << "";
-        QTest::newRow("line breaks become blanks") << QByteArray("a b\r\nc\r\n") << "a\r\nb"
-                                                   << QByteArray("a b\r\nc\r\n") << "a b";
+        QTest::newRow("line breaks become blanks")
+            << QByteArray("a b\r\nc\r\n") << "a\r\nb" << QByteArray("a b\r\nc\r\n") << "a b";
         QTest::newRow("no file yet") << QByteArray() << "new" << QByteArray("new\r\n") << "new";
     }
 

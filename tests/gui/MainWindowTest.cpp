@@ -73,11 +73,13 @@ private slots:
     void startWithFiles_restoresSettingsAndSortedSchedule()
     {
         MainWindowFixture f;
-        f.writeFile("_taro.INI", "[Form]\r\nTop=0x20\r\nLeft=-15\r\n[Cmd]\r\nChrome=/opt/b/browser\r\nURL=\r\n"
-                                 "[Full]\r\n1st=100\r\n[Kind]\r\nStar=0\r\n[FAN]\r\nWRT=30\r\n");
-        f.writeFile("_taro.lst", "2021/11/25 19:13\t書込\tまもなく 19:15 です。\thttp://room\r\n"
-                                 "2021/11/25 18:15\t終了\r\n"
-                                 "2021/11/25 18:13\t書込\t\"quoted\"  \thttp://room\textra\r\n");
+        f.writeFile("_taro.INI",
+                    "[Form]\r\nTop=0x20\r\nLeft=-15\r\n[Cmd]\r\nChrome=/opt/b/browser\r\nURL=\r\n"
+                    "[Full]\r\n1st=100\r\n[Kind]\r\nStar=0\r\n[FAN]\r\nWRT=30\r\n");
+        f.writeFile("_taro.lst",
+                    "2021/11/25 19:13\t書込\tまもなく 19:15 です。\thttp://room\r\n"
+                    "2021/11/25 18:15\t終了\r\n"
+                    "2021/11/25 18:13\t書込\t\"quoted\"  \thttp://room\textra\r\n");
         TFormMain &w = f.start();
         Ui::TFormMain &c = f.controls();
         QCOMPARE(w.pos(), QPoint(-15, 32));
@@ -87,8 +89,9 @@ private slots:
         QCOMPARE(c.EditFull2nd->text(), QStringLiteral("45"));
         QVERIFY(c.RB_Free->isChecked());
         QCOMPARE(c.EditWrt->text(), QStringLiteral("30"));
-        QCOMPARE(f.rows(), QStringList({"2021/11/25 18:13|書込|\"quoted\"  |http://room|",
-                                        "2021/11/25 18:15|終了|||", "2021/11/25 19:13|書込|まもなく 19:15 です。|http://room|"}));
+        QCOMPARE(f.rows(),
+                 QStringList({"2021/11/25 18:13|書込|\"quoted\"  |http://room|", "2021/11/25 18:15|終了|||",
+                              "2021/11/25 19:13|書込|まもなく 19:15 です。|http://room|"}));
     }
 
     void sharedFiles_areReadWhileTheUserHasNone_andNeverWritten()
@@ -138,8 +141,9 @@ private slots:
         QCOMPARE(again.controls().EditWrt->text(), QStringLiteral("25"));
         QVERIFY(again.controls().RB_Free->isChecked());
         QVERIFY(!again.controls().CheckBoxFull1st->isChecked());
-        QCOMPARE(again.rows(), QStringList({"2021/11/25 18:13|書込|まもなく 18:15 です。|http://127.0.0.1/room|",
-                                            "2021/11/25 18:15|終了|||"})); // the notice mark is not kept
+        QCOMPARE(again.rows(),
+                 QStringList({"2021/11/25 18:13|書込|まもなく 18:15 です。|http://127.0.0.1/room|",
+                              "2021/11/25 18:15|終了|||"})); // the notice mark is not kept
     }
 
     void emptySchedule_isSavedAsAnEmptyFile()
@@ -165,8 +169,10 @@ private slots:
 
         QVERIFY(!f.window->close());
         QVERIFY(f.window->isVisible());
-        QCOMPARE(f.platform.logWith("error"),
-                 QStringList(QStringLiteral("error [KIRAVOX ファンルーム書き込み] %1 に書き込めません.").arg(f.file("_taro.INI"))));
+        QCOMPARE(
+            f.platform.logWith("error"),
+            QStringList(
+                QStringLiteral("error [KIRAVOX ファンルーム書き込み] %1 に書き込めません.").arg(f.file("_taro.INI"))));
         QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n"));
 
         // Once the cause is gone, a second close writes both.

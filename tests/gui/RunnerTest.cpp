@@ -166,8 +166,10 @@ private slots:
     {
         QTest::addColumn<QString>("browser");
         QTest::addColumn<QString>("url");
-        QTest::newRow("url") << "/usr/lib/chromium/chromium" << "--user-data-dir=/tmp/x";
-        QTest::newRow("path") << "-browser" << "http://room";
+        QTest::newRow("url") << "/usr/lib/chromium/chromium"
+                             << "--user-data-dir=/tmp/x";
+        QTest::newRow("path") << "-browser"
+                              << "http://room";
     }
 
     void optionLikeUrlOrPath_isRefusedBeforeAnyLaunch()
@@ -331,21 +333,21 @@ private slots:
         r.controls().EditChrome->setText("/usr/lib/chromium/chromium");
         r.platform.windows = {
             {1, "room - Chromium", 10}, // the browser
-            {2, "", 10},                // untitled: left alone
-            {3, "second window", 10},   // every titled window of it
-            {4, "editor", 11},          // another program
-            {5, "odd case", 12},        // another letter case
-            {6, "secret", 13},          // process not readable
+            {2, "", 10}, // untitled: left alone
+            {3, "second window", 10}, // every titled window of it
+            {4, "editor", 11}, // another program
+            {5, "odd case", 12}, // another letter case
+            {6, "secret", 13}, // process not readable
             {7, "no pid", 0},
         };
-        r.platform.processExecutables = {{10, "/usr/lib/chromium/chromium"}, {11, "/usr/bin/editor"},
-                                         {12, "/usr/lib/Chromium/chromium"}};
+        r.platform.processExecutables
+            = {{10, "/usr/lib/chromium/chromium"}, {11, "/usr/bin/editor"}, {12, "/usr/lib/Chromium/chromium"}};
         r.window->SubChromeEnd();
         QCOMPARE(r.platform.logWith("close window"), QStringList({"close window 1", "close window 3"}));
         QCOMPARE(ChromeExePath, QStringLiteral("/usr/lib/chromium/chromium"));
 
-        for (const QString &other : {QString("\"/usr/lib/chromium/chromium\""), QString("/usr/lib/chromium//chromium"),
-                                     QString()}) {
+        for (const QString &other :
+             {QString("\"/usr/lib/chromium/chromium\""), QString("/usr/lib/chromium//chromium"), QString()}) {
             r.platform.log.clear();
             r.controls().EditChrome->setText(other);
             r.window->SubChromeEnd();

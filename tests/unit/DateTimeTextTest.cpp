@@ -49,19 +49,14 @@ TEST_P(DateTimeTextParse, readsYearMonthDayWhateverTheLocaleOrder)
 
 const QDateTime nov25(QDate(2021, 11, 25), QTime(18, 13));
 
-INSTANTIATE_TEST_SUITE_P(Cases, DateTimeTextParse,
-                         testing::Values(ParseCase{"2021/11/25 18:13", {}, nov25},
-                                         ParseCase{"2021.11.25 18:13", {".", ":"}, nov25},
-                                         ParseCase{"20211125 1813", {"", ""}, nov25},
-                                         ParseCase{"2021/11/25 18:13:00", {}, nov25},
-                                         ParseCase{"2021/1/5 8:03", {}, QDateTime(QDate(2021, 1, 5), QTime(8, 3))},
-                                         ParseCase{"", {}, {}},
-                                         ParseCase{"2021/11/25", {}, {}},
-                                         ParseCase{"2021/02/30 10:00", {}, {}},
-                                         ParseCase{"2021/11/25 24:00", {}, {}},
-                                         ParseCase{"11/25/2021 18:13", {}, {}},
-                                         ParseCase{"2021-11-25 18:13", {}, {}},
-                                         ParseCase{"2021/11/25 18:1x", {}, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateTimeTextParse,
+    testing::Values(ParseCase{"2021/11/25 18:13", {}, nov25}, ParseCase{"2021.11.25 18:13", {".", ":"}, nov25},
+                    ParseCase{"20211125 1813", {"", ""}, nov25}, ParseCase{"2021/11/25 18:13:00", {}, nov25},
+                    ParseCase{"2021/1/5 8:03", {}, QDateTime(QDate(2021, 1, 5), QTime(8, 3))}, ParseCase{"", {}, {}},
+                    ParseCase{"2021/11/25", {}, {}}, ParseCase{"2021/02/30 10:00", {}, {}},
+                    ParseCase{"2021/11/25 24:00", {}, {}}, ParseCase{"11/25/2021 18:13", {}, {}},
+                    ParseCase{"2021-11-25 18:13", {}, {}}, ParseCase{"2021/11/25 18:1x", {}, {}}));
 
 TEST(LocaleSeparators, takesTheFirstSeparatorOfTheShortFormats)
 {

@@ -119,7 +119,8 @@ TEST(ScheduleList, fieldsCannotHoldTabsOrLineBreaks)
 TEST(ScheduleList, matchesAFullStableResortAfterEveryChange)
 {
     std::mt19937 random(12345);
-    const auto text = [&] { return QStringLiteral("2021/11/25 18:%1").arg(int(random() % 8), 2, 10, QLatin1Char('0')); };
+    const auto text
+        = [&] { return QStringLiteral("2021/11/25 18:%1").arg(int(random() % 8), 2, 10, QLatin1Char('0')); };
     ScheduleList list(ordinal);
     ReferenceList reference;
     for (int step = 0; step < 3000; ++step) {
@@ -138,7 +139,8 @@ TEST(ScheduleList, matchesAFullStableResortAfterEveryChange)
             const Id id = list.idAt(row);
             const QString t = text();
             list.setDateTimeText(id, t);
-            auto it = std::find_if(reference.rows.begin(), reference.rows.end(), [&](const auto &r) { return r.second == id; });
+            auto it = std::find_if(reference.rows.begin(), reference.rows.end(),
+                                   [&](const auto &r) { return r.second == id; });
             if (it->first != t) {
                 it->first = t;
                 reference.resort();
@@ -155,8 +157,9 @@ TEST(ScheduleList, matchesAFullStableResortAfterEveryChange)
 TEST(ScheduleList, loadingRecordsMatchesAppendingThemOneByOne)
 {
     const QList<ScheduleRecord> records = {
-        {"2021/11/25 18:15", "a", "", ""}, {"", "empty1", "", ""},         {"2021/11/25 18:13", "b", "", ""},
-        {"2021/11/25 18:15", "c", "", ""}, {"2021/11/25 18:14", "d", "", ""}, {"", "empty2", "", ""},
+        {"2021/11/25 18:15", "a", "", ""}, {"", "empty1", "", ""},
+        {"2021/11/25 18:13", "b", "", ""}, {"2021/11/25 18:15", "c", "", ""},
+        {"2021/11/25 18:14", "d", "", ""}, {"", "empty2", "", ""},
     };
     ScheduleList loaded(ordinal);
     add(loaded, "2021/11/25 18:14", "existing");
@@ -168,8 +171,7 @@ TEST(ScheduleList, loadingRecordsMatchesAppendingThemOneByOne)
         add(oneByOne, r.dateTime, r.command);
 
     EXPECT_EQ(column(loaded, ScheduleList::Command), column(oneByOne, ScheduleList::Command));
-    EXPECT_EQ(column(loaded, ScheduleList::Command),
-              QStringList({"empty1", "b", "existing", "d", "a", "c", "empty2"}));
+    EXPECT_EQ(column(loaded, ScheduleList::Command), QStringList({"empty1", "b", "existing", "d", "a", "c", "empty2"}));
     EXPECT_EQ(loaded.records().size(), 7);
 }
 

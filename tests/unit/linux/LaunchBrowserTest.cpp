@@ -79,7 +79,8 @@ TEST_F(LaunchBrowserTest, RefusesOptionLikeTextsWithoutStartingAnything)
     for (const auto &c : cases) {
         const LaunchResult result = platform.launchBrowser(c.executable, c.argument);
         EXPECT_FALSE(result.started);
-        EXPECT_TRUE(result.error.contains(QStringLiteral("\"-\" で始まっているため起動しません"))) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("\"-\" で始まっているため起動しません")))
+            << result.error.toStdString();
     }
     EXPECT_FALSE(recordedArguments(500)) << "the browser was started";
 }

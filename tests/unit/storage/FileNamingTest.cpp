@@ -20,7 +20,7 @@ TEST(FileNamingBasePath, dropsFromLastDotOfFileName)
 
 struct NamingCase {
     const char *name;
-    QStringList files;   // made beside the executable before the call
+    QStringList files; // made beside the executable before the call
     QStringList folders; // likewise
     QString userName;
     bool forWriting;
@@ -45,16 +45,15 @@ TEST_P(FileNamingName, picksPerUserOrSharedFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileNamingName,
-    testing::Values(
-        NamingCase{"readPerUserExists", {"a.b_taro.INI", "a.b.INI"}, {}, "taro", false, "a.b_taro.INI"},
-        NamingCase{"readPerUserMissing_shared", {"a.b.INI"}, {}, "taro", false, "a.b.INI"},
-        NamingCase{"readNothingExists_shared", {}, {}, "taro", false, "a.b.INI"},
-        NamingCase{"readPerUserIsFolder_shared", {}, {"a.b_taro.INI"}, "taro", false, "a.b.INI"},
-        NamingCase{"readOtherExtensionOnly_shared", {"a.b_taro.lst"}, {}, "taro", false, "a.b.INI"},
-        NamingCase{"writePerUserMissing_perUser", {"a.b.INI"}, {}, "taro", true, "a.b_taro.INI"},
-        NamingCase{"noUser_readShared", {"a.b_.INI"}, {}, "", false, "a.b.INI"},
-        NamingCase{"noUser_writeShared", {}, {}, "", true, "a.b.INI"},
-        NamingCase{"japaneseUser", {u"a.b_太郎.INI"_s}, {}, u"太郎"_s, false, u"a.b_太郎.INI"_s}),
+    testing::Values(NamingCase{"readPerUserExists", {"a.b_taro.INI", "a.b.INI"}, {}, "taro", false, "a.b_taro.INI"},
+                    NamingCase{"readPerUserMissing_shared", {"a.b.INI"}, {}, "taro", false, "a.b.INI"},
+                    NamingCase{"readNothingExists_shared", {}, {}, "taro", false, "a.b.INI"},
+                    NamingCase{"readPerUserIsFolder_shared", {}, {"a.b_taro.INI"}, "taro", false, "a.b.INI"},
+                    NamingCase{"readOtherExtensionOnly_shared", {"a.b_taro.lst"}, {}, "taro", false, "a.b.INI"},
+                    NamingCase{"writePerUserMissing_perUser", {"a.b.INI"}, {}, "taro", true, "a.b_taro.INI"},
+                    NamingCase{"noUser_readShared", {"a.b_.INI"}, {}, "", false, "a.b.INI"},
+                    NamingCase{"noUser_writeShared", {}, {}, "", true, "a.b.INI"},
+                    NamingCase{"japaneseUser", {u"a.b_太郎.INI"_s}, {}, u"太郎"_s, false, u"a.b_太郎.INI"_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FileNamingName, symlinkCountsByItsTarget)

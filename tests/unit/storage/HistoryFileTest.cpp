@@ -1,5 +1,5 @@
-#include "AppError.h"
 #include "HistoryFile.h"
+#include "AppError.h"
 #include "StorageTestSupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "AppError.h"
 #include "IniFile.h"
+#include "AppError.h"
 #include "StorageTestSupport.h"
 
 #include <QDir>
@@ -55,42 +55,45 @@ TEST_P(IniRead, givesValueOrDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniRead,
-    testing::Values(
-        ReadCase{"emptyText_isEmpty", "[Form]\r\nTop=\r\n", Kind::Text, "105", ""},
-        ReadCase{"emptyInteger_isDefault", "[Form]\r\nTop=\r\n", Kind::Integer, "7", "7"},
-        ReadCase{"emptyBoolean_isDefaultTrue", "[Form]\r\nTop=\r\n", Kind::Boolean, "1", "1"},
-        ReadCase{"missingKey_isDefault", "[Form]\r\nLeft=3\r\n", Kind::Text, "dflt", "dflt"},
-        ReadCase{"keyInOtherSection_isDefault", "[Cmd]\r\nTop=3\r\n[Form]\r\n", Kind::Integer, "0", "0"},
-        ReadCase{"keyBeforeAnySection_isDefault", "Top=3\r\n[Form]\r\n", Kind::Integer, "0", "0"},
-        ReadCase{"commentLine_isIgnored", "[Form]\r\n;Top=9\r\n", Kind::Integer, "0", "0"},
-        ReadCase{"namesIgnoreCase", "[fORM]\r\ntop=5\r\n", Kind::Integer, "0", "5"},
-        ReadCase{"firstOfTwoKeys", "[Form]\r\nTop=1\r\nTop=2\r\n", Kind::Integer, "0", "1"},
-        ReadCase{"blanksAroundNamesAndValue", "  [ Form ]  \r\n\t Top \t=  a b \t\r\n", Kind::Text, "", "a b"},
-        ReadCase{"doubleQuotes_unwrapped", "[Form]\r\nTop=\"  a \"\r\n", Kind::Text, "", "  a "},
-        ReadCase{"singleQuotes_unwrapped", "[Form]\r\nTop='x'\r\n", Kind::Text, "", "x"},
-        ReadCase{"unmatchedQuotes_kept", "[Form]\r\nTop=\"x'\r\n", Kind::Text, "", "\"x'"},
-        ReadCase{"loneQuote_kept", "[Form]\r\nTop=\"\r\n", Kind::Text, "", "\""},
-        ReadCase{"equalsInValue_kept", "[Form]\r\nTop=a=b\r\n", Kind::Text, "", "a=b"},
-        ReadCase{"hex", "[Form]\r\nTop=0x20\r\n", Kind::Integer, "0", "32"},
-        ReadCase{"hexUpperCase", "[Form]\r\nTop=0XfF\r\n", Kind::Integer, "0", "255"},
-        ReadCase{"hexAllOnes_isMinusOne", "[Form]\r\nTop=0xFFFFFFFF\r\n", Kind::Integer, "0", "-1"},
-        ReadCase{"hexOver32Bits_isDefault", "[Form]\r\nTop=0x100000000\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"bareHexPrefix_isDefault", "[Form]\r\nTop=0x\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"hexWithBadDigit_isDefault", "[Form]\r\nTop=0x1G\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"notANumber_isDefault", "[Form]\r\nTop=abc\r\n", Kind::Integer, "0", "0"},
-        ReadCase{"fraction_isDefault", "[Form]\r\nTop=1.5\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"plusSign", "[Form]\r\nTop=+12\r\n", Kind::Integer, "0", "12"},
-        ReadCase{"lowest", "[Form]\r\nTop=-2147483648\r\n", Kind::Integer, "0", "-2147483648"},
-        ReadCase{"overHighest_isDefault", "[Form]\r\nTop=2147483648\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"underLowest_isDefault", "[Form]\r\nTop=-2147483649\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"signOnly_isDefault", "[Form]\r\nTop=-\r\n", Kind::Integer, "4", "4"},
-        ReadCase{"booleanZero_isFalse", "[Form]\r\nTop=0\r\n", Kind::Boolean, "1", "0"},
-        ReadCase{"booleanTwo_isTrue", "[Form]\r\nTop=2\r\n", Kind::Boolean, "0", "1"},
-        ReadCase{"booleanYes_isDefaultTrue", "[Form]\r\nTop=yes\r\n", Kind::Boolean, "1", "1"},
-        ReadCase{"booleanYes_isDefaultFalse", "[Form]\r\nTop=yes\r\n", Kind::Boolean, "0", "0"},
-        ReadCase{"lfAndUtf8Mark", "\xEF\xBB\xBF[Form]\nTop=\xE6\x97\xA5\n", Kind::Text, "", u"日"_s},
-        ReadCase{"utf16LeMark", QByteArray("\xFF\xFE[\0F\0o\0r\0m\0]\0\r\0T\0o\0p\0=\0" "9\0", 26), Kind::Text, "",
-                 "9"}),
+    testing::Values(ReadCase{"emptyText_isEmpty", "[Form]\r\nTop=\r\n", Kind::Text, "105", ""},
+                    ReadCase{"emptyInteger_isDefault", "[Form]\r\nTop=\r\n", Kind::Integer, "7", "7"},
+                    ReadCase{"emptyBoolean_isDefaultTrue", "[Form]\r\nTop=\r\n", Kind::Boolean, "1", "1"},
+                    ReadCase{"missingKey_isDefault", "[Form]\r\nLeft=3\r\n", Kind::Text, "dflt", "dflt"},
+                    ReadCase{"keyInOtherSection_isDefault", "[Cmd]\r\nTop=3\r\n[Form]\r\n", Kind::Integer, "0", "0"},
+                    ReadCase{"keyBeforeAnySection_isDefault", "Top=3\r\n[Form]\r\n", Kind::Integer, "0", "0"},
+                    ReadCase{"commentLine_isIgnored", "[Form]\r\n;Top=9\r\n", Kind::Integer, "0", "0"},
+                    ReadCase{"namesIgnoreCase", "[fORM]\r\ntop=5\r\n", Kind::Integer, "0", "5"},
+                    ReadCase{"firstOfTwoKeys", "[Form]\r\nTop=1\r\nTop=2\r\n", Kind::Integer, "0", "1"},
+                    ReadCase{"blanksAroundNamesAndValue", "  [ Form ]  \r\n\t Top \t=  a b \t\r\n", Kind::Text, "",
+                             "a b"},
+                    ReadCase{"doubleQuotes_unwrapped", "[Form]\r\nTop=\"  a \"\r\n", Kind::Text, "", "  a "},
+                    ReadCase{"singleQuotes_unwrapped", "[Form]\r\nTop='x'\r\n", Kind::Text, "", "x"},
+                    ReadCase{"unmatchedQuotes_kept", "[Form]\r\nTop=\"x'\r\n", Kind::Text, "", "\"x'"},
+                    ReadCase{"loneQuote_kept", "[Form]\r\nTop=\"\r\n", Kind::Text, "", "\""},
+                    ReadCase{"equalsInValue_kept", "[Form]\r\nTop=a=b\r\n", Kind::Text, "", "a=b"},
+                    ReadCase{"hex", "[Form]\r\nTop=0x20\r\n", Kind::Integer, "0", "32"},
+                    ReadCase{"hexUpperCase", "[Form]\r\nTop=0XfF\r\n", Kind::Integer, "0", "255"},
+                    ReadCase{"hexAllOnes_isMinusOne", "[Form]\r\nTop=0xFFFFFFFF\r\n", Kind::Integer, "0", "-1"},
+                    ReadCase{"hexOver32Bits_isDefault", "[Form]\r\nTop=0x100000000\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"bareHexPrefix_isDefault", "[Form]\r\nTop=0x\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"hexWithBadDigit_isDefault", "[Form]\r\nTop=0x1G\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"notANumber_isDefault", "[Form]\r\nTop=abc\r\n", Kind::Integer, "0", "0"},
+                    ReadCase{"fraction_isDefault", "[Form]\r\nTop=1.5\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"plusSign", "[Form]\r\nTop=+12\r\n", Kind::Integer, "0", "12"},
+                    ReadCase{"lowest", "[Form]\r\nTop=-2147483648\r\n", Kind::Integer, "0", "-2147483648"},
+                    ReadCase{"overHighest_isDefault", "[Form]\r\nTop=2147483648\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"underLowest_isDefault", "[Form]\r\nTop=-2147483649\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"signOnly_isDefault", "[Form]\r\nTop=-\r\n", Kind::Integer, "4", "4"},
+                    ReadCase{"booleanZero_isFalse", "[Form]\r\nTop=0\r\n", Kind::Boolean, "1", "0"},
+                    ReadCase{"booleanTwo_isTrue", "[Form]\r\nTop=2\r\n", Kind::Boolean, "0", "1"},
+                    ReadCase{"booleanYes_isDefaultTrue", "[Form]\r\nTop=yes\r\n", Kind::Boolean, "1", "1"},
+                    ReadCase{"booleanYes_isDefaultFalse", "[Form]\r\nTop=yes\r\n", Kind::Boolean, "0", "0"},
+                    ReadCase{"lfAndUtf8Mark", "\xEF\xBB\xBF[Form]\nTop=\xE6\x97\xA5\n", Kind::Text, "", u"日"_s},
+                    ReadCase{"utf16LeMark",
+                             QByteArray("\xFF\xFE[\0F\0o\0r\0m\0]\0\r\0T\0o\0p\0=\0"
+                                        "9\0",
+                                        26),
+                             Kind::Text, "", "9"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class IniFileTest : public testing::Test {
@@ -124,9 +127,10 @@ TEST_F(IniFileTest, writesReadBack)
     ini.writeBool("Kind", "Star", false);
     ini.commit();
 
-    EXPECT_EQ(readBytes(path()), QByteArray("[Form]\r\nTop=-1200\r\nLeft=-2147483648\r\n"
-                                            "[Cmd]\r\nURL=https://例.jp/room/fan_club?room_id=\r\n"
-                                            "[Kind]\r\nStar=0\r\n"));
+    EXPECT_EQ(readBytes(path()),
+              QByteArray("[Form]\r\nTop=-1200\r\nLeft=-2147483648\r\n"
+                         "[Cmd]\r\nURL=https://例.jp/room/fan_club?room_id=\r\n"
+                         "[Kind]\r\nStar=0\r\n"));
     const IniFile back(path());
     EXPECT_EQ(back.readInteger("Form", "Top", 0), -1200);
     EXPECT_EQ(back.readInteger("Form", "Left", 0), INT_MIN);
@@ -136,15 +140,16 @@ TEST_F(IniFileTest, writesReadBack)
 
 TEST_F(IniFileTest, write_keepsEveryOtherLine)
 {
-    writeBytes(path(), "\xEF\xBB\xBF; my settings\n"
-                       "[form]\n"
-                       "  TOP = 5\n"
-                       "Other=keep me\n"
-                       "\n"
-                       "[Mine]\n"
-                       "Key=\"quoted\"\n"
-                       "[Form]\n"
-                       "Width=9");
+    writeBytes(path(),
+               "\xEF\xBB\xBF; my settings\n"
+               "[form]\n"
+               "  TOP = 5\n"
+               "Other=keep me\n"
+               "\n"
+               "[Mine]\n"
+               "Key=\"quoted\"\n"
+               "[Form]\n"
+               "Width=9");
     IniFile ini(path());
     ini.writeInteger("Form", "Top", 32);
     ini.writeInteger("Form", "Left", 7);
@@ -153,20 +158,21 @@ TEST_F(IniFileTest, write_keepsEveryOtherLine)
     ini.commit();
 
     // The key keeps its place and spelling; a new key goes to the end of the first such section.
-    EXPECT_EQ(readBytes(path()), QByteArray("; my settings\r\n"
-                                            "[form]\r\n"
-                                            "TOP=32\r\n"
-                                            "Other=keep me\r\n"
-                                            "Left=7\r\n"
-                                            "\r\n"
-                                            "[Mine]\r\n"
-                                            "Key=\"quoted\"\r\n"
-                                            "[Form]\r\n"
-                                            "Width=9\r\n"
-                                            "[Kind]\r\n"
-                                            "Star=1\r\n"
-                                            "[FAN]\r\n"
-                                            "WRT=20\r\n"));
+    EXPECT_EQ(readBytes(path()),
+              QByteArray("; my settings\r\n"
+                         "[form]\r\n"
+                         "TOP=32\r\n"
+                         "Other=keep me\r\n"
+                         "Left=7\r\n"
+                         "\r\n"
+                         "[Mine]\r\n"
+                         "Key=\"quoted\"\r\n"
+                         "[Form]\r\n"
+                         "Width=9\r\n"
+                         "[Kind]\r\n"
+                         "Star=1\r\n"
+                         "[FAN]\r\n"
+                         "WRT=20\r\n"));
 }
 
 TEST_F(IniFileTest, lineBreakInValue_cannotAddKeys)

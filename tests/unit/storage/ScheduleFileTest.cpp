@@ -1,5 +1,5 @@
-#include "AppError.h"
 #include "ScheduleFile.h"
+#include "AppError.h"
 #include "StorageTestSupport.h"
 
 #include <QDir>
@@ -34,16 +34,17 @@ TEST_P(ScheduleParse, splitsAtEveryTab)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduleParse,
-    testing::Values(
-        ParseCase{"fourFields", u"2021/11/23 18:24\t書込\tまもなく\thttps://r/"_s,
-                  {"2021/11/23 18:24", u"書込"_s, u"まもなく"_s, "https://r/"}},
-        ParseCase{"twoFields_restEmpty", u"2021/11/23 18:24\t終了"_s, {"2021/11/23 18:24", u"終了"_s, "", ""}},
-        ParseCase{"fiveFields_keepsFour", "d\tc\tm\tu\tPUSH\tmore", {"d", "c", "m", "u"}},
-        ParseCase{"emptyLine_allEmpty", "", {"", "", "", ""}},
-        ParseCase{"tabsOnly_allEmpty", "\t\t\t", {"", "", "", ""}},
-        ParseCase{"emptyMiddleField", "d\t\tm\tu", {"d", "", "m", "u"}},
-        ParseCase{"quotesKept", "d\tc\t\"a\" \"b\tu\"", {"d", "c", "\"a\" \"b", "u\""}},
-        ParseCase{"blanksKept", " d \tc\t   \t u ", {" d ", "c", "   ", " u "}}),
+    testing::Values(ParseCase{"fourFields",
+                              u"2021/11/23 18:24\t書込\tまもなく\thttps://r/"_s,
+                              {"2021/11/23 18:24", u"書込"_s, u"まもなく"_s, "https://r/"}},
+                    ParseCase{
+                        "twoFields_restEmpty", u"2021/11/23 18:24\t終了"_s, {"2021/11/23 18:24", u"終了"_s, "", ""}},
+                    ParseCase{"fiveFields_keepsFour", "d\tc\tm\tu\tPUSH\tmore", {"d", "c", "m", "u"}},
+                    ParseCase{"emptyLine_allEmpty", "", {"", "", "", ""}},
+                    ParseCase{"tabsOnly_allEmpty", "\t\t\t", {"", "", "", ""}},
+                    ParseCase{"emptyMiddleField", "d\t\tm\tu", {"d", "", "m", "u"}},
+                    ParseCase{"quotesKept", "d\tc\t\"a\" \"b\tu\"", {"d", "c", "\"a\" \"b", "u\""}},
+                    ParseCase{"blanksKept", " d \tc\t   \t u ", {" d ", "c", "   ", " u "}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ScheduleFormat, joinsFourFieldsWithTabs)
@@ -63,9 +64,8 @@ TEST(SingleLineField, turnsEachBreakAndTabIntoOneBlank)
         QString text;
         QString expected;
     } cases[] = {
-        {"plain", "plain"},  {"a\r\nb", "a b"},   {"a\rb", "a b"},     {"a\nb", "a b"},
-        {"a\tb", "a b"},     {"a\n\rb", "a  b"},  {"a\r\r\nb", "a  b"}, {"\r\n", " "},
-        {"\t\t", "  "},      {"", ""},
+        {"plain", "plain"}, {"a\r\nb", "a b"},    {"a\rb", "a b"}, {"a\nb", "a b"}, {"a\tb", "a b"},
+        {"a\n\rb", "a  b"}, {"a\r\r\nb", "a  b"}, {"\r\n", " "},   {"\t\t", "  "},  {"", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(toSingleLineField(c.text), c.expected) << c.text.toStdString();
@@ -80,7 +80,8 @@ protected:
 TEST_F(ScheduleFileTest, saveThenLoad_givesBackEveryRecord)
 {
     const QList<ScheduleRecord> records{
-        {"2021/11/23 18:24", u"書込"_s, u"まもなく 19:00 です。回収をお願いします"_s, "https://r/room/fan_club?room_id=1"},
+        {"2021/11/23 18:24", u"書込"_s, u"まもなく 19:00 です。回収をお願いします"_s,
+         "https://r/room/fan_club?room_id=1"},
         {"2021/11/23 18:26", u"終了"_s, "", "https://r/room/fan_club?room_id=1"},
         {"2021/11/23 18:30", u"書込"_s, "\"quoted\" and \"more\"", ""},
         {"2021/11/23 18:40", u"書込"_s, "   ", " x "},

@@ -1,6 +1,6 @@
+#include "TextLineFile.h"
 #include "AppError.h"
 #include "StorageTestSupport.h"
-#include "TextLineFile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -38,20 +38,28 @@ TEST_P(TextLineDecode, givesLinesAndEncoding)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextLineDecode,
-    testing::Values(
-        DecodeCase{"empty", "", {}, TextEncoding::Ansi},
-        DecodeCase{"mixedLineEnds_lastLineWithoutEnd", "a\r\nb\rc\nd", {"a", "b", "c", "d"}, TextEncoding::Ansi},
-        DecodeCase{"finalLineEnd_addsNoLine", "a\r\n", {"a"}, TextEncoding::Ansi},
-        DecodeCase{"emptyLines_areLines", "\n\na\r\n\r\n", {"", "", "a", ""}, TextEncoding::Ansi},
-        DecodeCase{"crBeforeCrLf_isTwoEnds", "a\r\r\nb", {"a", "", "b"}, TextEncoding::Ansi},
-        DecodeCase{"ansiIsUtf8", "まもなく\r\n", {u"まもなく"_s}, TextEncoding::Ansi},
-        DecodeCase{"utf8Mark", "\xEF\xBB\xBF日本\r\nx", {u"日本"_s, "x"}, TextEncoding::Utf8Bom},
-        DecodeCase{"utf8MarkOnly", "\xEF\xBB\xBF", {}, TextEncoding::Utf8Bom},
-        DecodeCase{"secondMark_belongsToText", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {u"\uFEFFa"_s}, TextEncoding::Utf8Bom},
-        DecodeCase{"utf16LeMark", "\xFF\xFE" + utf16(u"あ\r\nb\n"_s, QStringConverter::Utf16LE), {u"あ"_s, "b"},
-                   TextEncoding::Utf16Le},
-        DecodeCase{"utf16BeMark", "\xFE\xFF" + utf16(u"あ\rb"_s, QStringConverter::Utf16BE), {u"あ"_s, "b"},
-                   TextEncoding::Utf16Be}),
+    testing::Values(DecodeCase{"empty", "", {}, TextEncoding::Ansi},
+                    DecodeCase{
+                        "mixedLineEnds_lastLineWithoutEnd", "a\r\nb\rc\nd", {"a", "b", "c", "d"}, TextEncoding::Ansi},
+                    DecodeCase{"finalLineEnd_addsNoLine", "a\r\n", {"a"}, TextEncoding::Ansi},
+                    DecodeCase{"emptyLines_areLines", "\n\na\r\n\r\n", {"", "", "a", ""}, TextEncoding::Ansi},
+                    DecodeCase{"crBeforeCrLf_isTwoEnds", "a\r\r\nb", {"a", "", "b"}, TextEncoding::Ansi},
+                    DecodeCase{"ansiIsUtf8", "まもなく\r\n", {u"まもなく"_s}, TextEncoding::Ansi},
+                    DecodeCase{"utf8Mark", "\xEF\xBB\xBF日本\r\nx", {u"日本"_s, "x"}, TextEncoding::Utf8Bom},
+                    DecodeCase{"utf8MarkOnly", "\xEF\xBB\xBF", {}, TextEncoding::Utf8Bom},
+                    DecodeCase{"secondMark_belongsToText",
+                               "\xEF\xBB\xBF\xEF\xBB\xBF"
+                               "a",
+                               {u"\uFEFFa"_s},
+                               TextEncoding::Utf8Bom},
+                    DecodeCase{"utf16LeMark",
+                               "\xFF\xFE" + utf16(u"あ\r\nb\n"_s, QStringConverter::Utf16LE),
+                               {u"あ"_s, "b"},
+                               TextEncoding::Utf16Le},
+                    DecodeCase{"utf16BeMark",
+                               "\xFE\xFF" + utf16(u"あ\rb"_s, QStringConverter::Utf16BE),
+                               {u"あ"_s, "b"},
+                               TextEncoding::Utf16Be}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TextLineEncode, writesMarkThenCrLfLines)
@@ -61,7 +69,10 @@ TEST(TextLineEncode, writesMarkThenCrLfLines)
     EXPECT_EQ(TextLineFile::encode({"a", ""}, TextEncoding::Ansi), QByteArray("a\r\n\r\n"));
     EXPECT_EQ(TextLineFile::encode({u"日本"_s}, TextEncoding::Ansi), QByteArray("日本\r\n"));
     EXPECT_EQ(TextLineFile::encode({u"日本"_s}, TextEncoding::Utf8Bom), QByteArray("\xEF\xBB\xBF日本\r\n"));
-    EXPECT_EQ(TextLineFile::encode({"a"}, TextEncoding::Utf16Le), QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));
+    EXPECT_EQ(TextLineFile::encode({"a"}, TextEncoding::Utf16Le),
+              QByteArray("\xFF\xFE"
+                         "a\0\r\0\n\0",
+                         8));
     EXPECT_EQ(TextLineFile::encode({"a"}, TextEncoding::Utf16Be), QByteArray("\xFE\xFF\0a\0\r\0\n", 8));
 }
 
