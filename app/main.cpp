@@ -1,3 +1,4 @@
+#include "AppIdentity.h"
 #include "LinuxPlatform.h"
 #include "StandardErrorBox.h"
 #include "UnitMain.h"
@@ -30,10 +31,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication application(argc, argv);
-    const QString title = QStringLiteral("KIRAVOX ファンルーム書き込み");
-    setApplicationTitle(title);
+    QCoreApplication::setApplicationVersion(AppIdentity::version());
 
-    LinuxPlatform platform(title);
+    LinuxPlatform platform;
     runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
         formMain.show();

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "ScheduleRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// The stored part of one schedule entry: everything but the notice mark.
-struct ScheduleRecord {
-    QString dateTime;
-    QString command;
-    QString comment;
-    QString url;
-    bool operator==(const ScheduleRecord &other) const = default;
-};
 
 namespace ScheduleFile {
 
@@ -27,7 +20,3 @@ QList<ScheduleRecord> load(const QString &path);
 void save(const QString &path, const QList<ScheduleRecord> &records);
 
 } // namespace ScheduleFile
-
-// A field stored in a one-line, TAB-separated file cannot hold TAB, CR or LF: each line break
-// (CR LF, CR or LF) and each TAB becomes one blank.
-QString toSingleLineField(const QString &text);

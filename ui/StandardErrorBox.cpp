@@ -1,24 +1,6 @@
 #include "StandardErrorBox.h"
 
-namespace {
-
-QString &titleStorage()
-{
-    static QString title = QStringLiteral("KIRAVOX ファンルーム書き込み");
-    return title;
-}
-
-} // namespace
-
-QString applicationTitle()
-{
-    return titleStorage();
-}
-
-void setApplicationTitle(const QString &title)
-{
-    titleStorage() = title;
-}
+#include "AppIdentity.h"
 
 QString standardErrorText(const QString &message)
 {
@@ -29,5 +11,5 @@ QString standardErrorText(const QString &message)
 
 void showStandardError(Platform &platform, QWidget *parent, const QString &message)
 {
-    platform.showError(parent, applicationTitle(), standardErrorText(message));
+    platform.showError(parent, AppIdentity::title(), standardErrorText(message));
 }

@@ -9,10 +9,6 @@
 
 class QWidget;
 
-// The title of the application: the caption of its message boxes and the tray icon's tip.
-QString applicationTitle();
-void setApplicationTitle(const QString &title);
-
 // The text the standard error box shows: a full stop is appended when the message's last
 // character comes after the full stop in code order.
 QString standardErrorText(const QString &message);

@@ -1,9 +1,15 @@
 #include "UnitMain.h"
 
 #include "AppIcon.h"
+#include "AppIdentity.h"
+#include "BrowserAutomation.h"
 #include "FileNaming.h"
 #include "FormFont.h"
+#include "GuideSchedule.h"
 #include "IniFile.h"
+#include "IntegerText.h"
+#include "RunnerDecision.h"
+#include "ScheduleCommands.h"
 #include "ScheduleFile.h"
 #include "StandardErrorBox.h"
 #include "UnitText.h"
@@ -12,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QRegularExpressionValidator>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -34,6 +41,13 @@ QString defaultBrowserPath()
     return chrome;
 #endif
 }
+
+const QString historyExtension = QStringLiteral(".Text");
+const QColor green(0, 128, 0);
+const QColor red(255, 0, 0);
+
+// Margin after the whole second, so the tick never lands just before it.
+constexpr int tickMarginMs = 3;
 
 } // namespace
 
@@ -88,7 +102,7 @@ void TFormMain::setUpControls()
 
     TrayIcon1 = new QSystemTrayIcon(appIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(applicationTitle());
+    TrayIcon1->setToolTip(AppIdentity::title());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         TrayIcon1->show();
 }
@@ -160,7 +174,7 @@ QString TFormMain::MakeIniFileName(const QString &caption, const QString &extens
 
 void TFormMain::loadSettings()
 {
-    const IniFile ini(MakeIniFileName(applicationTitle(), QStringLiteral(".INI"), false));
+    const IniFile ini(MakeIniFileName(AppIdentity::title(), QStringLiteral(".INI"), false));
     const int top = ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0);
     const int left = ini.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0);
     move(left, top);
@@ -222,4 +236,230 @@ void TFormMain::setPanelColours(const QColor &background, const QColor &text)
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::WindowText, text);
     ui->PanelTime->setPalette(palette);
+}
+
+// --- The runner ---
+
+void TFormMain::startTimer1()
+{
+    // Ticks follow the whole seconds of the clock, so the panel changes with the real second and
+    // an entry starts right at its moment.
+    Timer1->start(1000 - m_platform.now().time().msec() + tickMarginMs);
+}
+
+void TFormMain::stopRunner()
+{
+    Running = false;
+    ui->Btn_Run->setText(QStringLiteral("開始"));
+}
+
+bool TFormMain::CheckSche()
+{
+    if (m_schedule.count() == 0)
+        return false;
+    const QString now = DateTimeText::format(m_platform.now(), separators());
+    if (DateTimeText::compareOrdinal(m_schedule.textAt(0, ScheduleList::DateTime), now) <= 0) {
+        stopRunner();
+        return true;
+    }
+    return false;
+}
+
+void TFormMain::Btn_RunClick()
+{
+    if (Running) {
+        stopRunner();
+        return;
+    }
+    if (CheckSche())
+        return;
+    Running = true;
+    ui->Btn_Run->setText(QStringLiteral("停止"));
+    m_shownTickFailure.clear();
+}
+
+void TFormMain::Timer1Timer()
+{
+    Timer1->stop();
+    try {
+        runTick();
+    } catch (const PostingError &error) {
+        showStandardError(m_platform, this, error.message());
+    } catch (const AppError &error) {
+        showTickFailure(error.message());
+    } catch (const std::exception &error) {
+        showTickFailure(QString::fromLocal8Bit(error.what()));
+    }
+    startTimer1();
+}
+
+void TFormMain::showTickFailure(const QString &message)
+{
+    // A failure that persists (an emptied timing box) is shown once, not on every tick.
+    if (message == m_shownTickFailure)
+        return;
+    m_shownTickFailure = message;
+    showStandardError(m_platform, this, message);
+}
+
+void TFormMain::runTick()
+{
+    const Separators seps = separators();
+    ui->PanelTime->setText(DateTimeText::formatClock(m_platform.now().time(), seps));
+    setPanelColours(Qt::white, Qt::black);
+    if (!Running)
+        return;
+    if (m_schedule.count() == 0) {
+        stopRunner();
+        return;
+    }
+    setPanelColours(green, Qt::white);
+
+    const ScheduleList::EntryId entry = m_schedule.idAt(0);
+    const QString command = m_schedule.textAt(0, ScheduleList::Command);
+    const int timingSeconds = toInteger(ui->EditWrt->text());
+    m_shownTickFailure.clear();
+    const TickStep step
+        = decideTick(m_platform.now(), m_schedule.textAt(0, ScheduleList::DateTime), command, timingSeconds, seps);
+    if (step == TickStep::Waiting)
+        return;
+
+    setPanelColours(red, Qt::white);
+    if (m_schedule.textAt(0, ScheduleList::Notice).isEmpty()) {
+        m_schedule.setSubItem(entry, ScheduleList::Notice, noticeMark);
+        // An unknown command keeps the text of the notice before it.
+        if (const QString text = noticeText(command); !text.isEmpty())
+            m_balloonText = text;
+        m_platform.showBalloon(m_balloonText);
+    }
+    if (step == TickStep::CarryOut)
+        carryOut(entry, command);
+}
+
+void TFormMain::carryOut(ScheduleList::EntryId entry, const QString &command)
+{
+    try {
+        if (command == writeCommand)
+            SubCommentChrome(m_schedule.text(entry, ScheduleList::Comment), m_schedule.text(entry, ScheduleList::Url));
+        else if (command == endCommand)
+            SubChromeEnd();
+    } catch (const AppError &error) {
+        // Retrying every second would launch the browser again and again. The entry stays first
+        // and the user starts the runner again once the cause is fixed.
+        stopRunner();
+        throw PostingError(error.message());
+    }
+    // The user may have deleted it while the posting let clicks through.
+    m_schedule.remove(entry);
+}
+
+// --- Browser automation ---
+
+void TFormMain::SubCommentChrome(QString comment, QString url)
+{
+    postComment(m_platform, ui->EditChrome->text(), comment, url);
+}
+
+void TFormMain::Btn_ExecClick()
+{
+    launchBrowser(m_platform, ui->EditChrome->text(), ui->EditURL->text());
+    m_platform.showInformation(this, QStringLiteral("情報"), QStringLiteral("起動しました\n"));
+}
+
+void TFormMain::SubChromeEnd()
+{
+    closeBrowserWindows(m_platform, ui->EditChrome->text());
+}
+
+// --- Schedule editing ---
+
+std::optional<ScheduleList::EntryId> TFormMain::selectedEntry() const
+{
+    const QModelIndexList rows = ui->ListView1->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return m_schedule.idAt(rows.first().row());
+}
+
+void TFormMain::Btn_ScheClick()
+{
+    const Separators seps = separators();
+    // The pickers' seconds are dropped by going through the date-time text.
+    const QString startText
+        = DateTimeText::format(QDateTime(ui->DateTimePicker1->date(), ui->DateTimePicker2->time(), Qt::UTC), seps);
+    const QDateTime start = DateTimeText::read(startText, seps);
+    const int leadMinutes = toInteger(ui->EditPre->text());
+
+    const struct {
+        QCheckBox *ticked;
+        QLineEdit *minutes;
+        Guide guide;
+    } guides[] = {
+        {ui->CheckBoxFull1st, ui->EditFull1st, Guide::Full1st},
+        {ui->CheckBoxFull2nd, ui->EditFull2nd, Guide::Full2nd},
+        {ui->CheckBoxSemi1st, ui->EditSemi1st, Guide::Semi1st},
+    };
+    for (const auto &guide : guides) {
+        if (!guide.ticked->isChecked())
+            continue;
+        const int guideMinutes = toInteger(guide.minutes->text());
+        const GuideEntries entries = makeGuideEntries(start, leadMinutes, guideMinutes,
+                                                      guideSuffix(guide.guide, ui->RB_Star->isChecked()), seps);
+        m_schedule.append({entries.writeDateTime, writeCommand, entries.comment, ui->EditURL->text()});
+        m_schedule.append({entries.endDateTime, endCommand, QString(), ui->EditURL->text()});
+    }
+    CheckSche();
+}
+
+void TFormMain::Btn_AddClick()
+{
+    TFormText &dialog = *m_formText;
+    dialog.loadHistory(MakeIniFileName(QString(), historyExtension, false));
+    dialog.setPickers(m_platform.now());
+    if (m_platform.execDialog(dialog) == QDialog::Accepted) {
+        const QString comment = dialog.commitComment();
+        dialog.saveHistory(MakeIniFileName(QString(), historyExtension, true));
+        m_schedule.append({dialog.dateTimeText(separators()), dialog.commandText(), comment, ui->EditURL->text()});
+    }
+    CheckSche();
+}
+
+void TFormMain::Btn_UpdClick()
+{
+    const std::optional<ScheduleList::EntryId> selected = selectedEntry();
+    if (!selected)
+        return;
+    const ScheduleList::EntryId entry = *selected;
+    const QString dateTimeText = m_schedule.text(entry, ScheduleList::DateTime);
+    TFormText &dialog = *m_formText;
+    dialog.loadHistory(MakeIniFileName(QString(), historyExtension, false));
+    dialog.setComment(m_schedule.text(entry, ScheduleList::Comment));
+    const QDateTime when = DateTimeText::read(dateTimeText, separators());
+    if (!dialog.canShowDate(when.date()))
+        DateTimeText::throwNotADateTime(dateTimeText);
+    dialog.setPickers(when);
+    dialog.chooseCommand(m_schedule.text(entry, ScheduleList::Command));
+
+    if (m_platform.execDialog(dialog) == QDialog::Accepted) {
+        const QString comment = dialog.commitComment();
+        dialog.saveHistory(MakeIniFileName(QString(), historyExtension, true));
+        // The runner may have carried the entry out while the dialog was open.
+        if (m_schedule.contains(entry)) {
+            m_schedule.setDateTimeText(entry, dialog.dateTimeText(separators()));
+            m_schedule.setSubItem(entry, ScheduleList::Command, dialog.commandText());
+            m_schedule.setSubItem(entry, ScheduleList::Comment, comment);
+            m_schedule.setSubItem(entry, ScheduleList::Url, ui->EditURL->text());
+        } else {
+            m_platform.showInformation(this, QStringLiteral("情報"),
+                                       QStringLiteral("編集していた項目は実行済みでスケジュールから削除されたため、"
+                                                      "変更は反映されませんでした。"));
+        }
+    }
+    CheckSche();
+}
+
+void TFormMain::Btn_DelClick()
+{
+    if (const std::optional<ScheduleList::EntryId> selected = selectedEntry())
+        m_schedule.remove(*selected);
 }

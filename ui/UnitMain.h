@@ -27,13 +27,6 @@ public:
     using AppError::AppError;
 };
 
-// The executable whose windows the browser shutdown closes; set just before each shutdown.
-extern QString ChromeExePath;
-
-// Looks at one top-level window and asks it to close when it belongs to ChromeExePath.
-// Always true, so the enumeration goes on.
-bool EnumWindowsProc(Platform &platform, WindowId window);
-
 // The main window: the settings, the schedule list, the runner and the buttons that edit the
 // schedule. Every handler is public so tests can drive it directly.
 class TFormMain : public QWidget {
@@ -90,7 +83,6 @@ private:
     void setPanelColours(const QColor &background, const QColor &text);
     void runTick();
     void carryOut(ScheduleList::EntryId entry, const QString &command);
-    void launchBrowser(const QString &executable, const QString &argument);
     void showTickFailure(const QString &message);
     std::optional<ScheduleList::EntryId> selectedEntry() const;
 

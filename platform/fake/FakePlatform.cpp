@@ -1,7 +1,5 @@
 #include "FakePlatform.h"
 
-#include <QDialog>
-
 FakePlatform::FakePlatform() : clock(QDate(2021, 11, 25), QTime(12, 0, 0)) {}
 
 QStringList FakePlatform::logWith(const QString &prefix) const
@@ -119,8 +117,8 @@ void FakePlatform::showInformation(QWidget *, const QString &caption, const QStr
 
 int FakePlatform::execDialog(QDialog &dialog)
 {
-    log << QStringLiteral("dialog %1").arg(dialog.windowTitle());
+    log << (dialogTitle ? QStringLiteral("dialog %1").arg(dialogTitle(dialog)) : QStringLiteral("dialog"));
     if (dialogAnswers.isEmpty())
-        return QDialog::Rejected;
+        return rejected;
     return dialogAnswers.takeFirst()(dialog);
 }

@@ -38,6 +38,9 @@ public:
     std::function<void()> onPendingEvents;
     // Answers the next modal dialogs in order; without one a dialog counts as rejected.
     QList<std::function<int(QDialog &)>> dialogAnswers;
+    // Names a dialog in the log ("dialog <title>"); set by window tests, which know widgets.
+    std::function<QString(QDialog &)> dialogTitle;
+    static constexpr int rejected = 0; // QDialog::Rejected, without linking widgets
 
     void advance(qint64 milliseconds) { clock = clock.addMSecs(milliseconds); }
     // Log lines that start with the prefix.

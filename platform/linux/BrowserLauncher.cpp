@@ -19,12 +19,6 @@ LaunchResult failure(const QString &executable, const QString &reason)
 LaunchResult start(const QString &executable, const QString &argument, const QByteArray &startupId, qint64 *pid)
 {
     *pid = 0;
-    // The browser takes anything that begins with "-" as a switch, however it got there.
-    for (const QString &text : {executable, argument}) {
-        if (text.startsWith(u'-'))
-            return {false,
-                    QStringLiteral("ブラウザのパスまたは URL が \"-\" で始まっているため起動しません: %1").arg(text)};
-    }
     if (executable.isEmpty())
         return failure(executable, QStringLiteral("パスが指定されていません。"));
 

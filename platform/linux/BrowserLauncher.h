@@ -7,8 +7,7 @@
 // Starting the browser: one argument, no shell, the new process detached from ours.
 namespace BrowserLauncher {
 
-// Refuses a path or argument that the browser would read as an option, and a file that
-// cannot be run; otherwise starts it with the argument as exactly one argv element.
+// Refuses a file that cannot be run; otherwise starts it with the argument as exactly one argv element.
 // A non-empty startupId is handed to the child as DESKTOP_STARTUP_ID. On success *pid is
 // the started process.
 LaunchResult start(const QString &executable, const QString &argument, const QByteArray &startupId, qint64 *pid);

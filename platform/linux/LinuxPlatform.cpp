@@ -1,5 +1,6 @@
 #include "LinuxPlatform.h"
 
+#include "AppIdentity.h"
 #include "BrowserLauncher.h"
 #include "DesktopNotifications.h"
 #include "LocaleSeparators.h"
@@ -33,11 +34,6 @@ void wakeEventDispatcher()
         dispatcher->wakeUp();
 }
 
-QString textOfMacro(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -46,8 +42,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption
 
 } // namespace
 
-LinuxPlatform::LinuxPlatform(const QString &applicationTitle)
-    : m_applicationTitle(applicationTitle), m_collator(QLocale::system())
+LinuxPlatform::LinuxPlatform() : m_collator(QLocale::system())
 {
     const QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C) {
@@ -57,11 +52,6 @@ LinuxPlatform::LinuxPlatform(const QString &applicationTitle)
         m_dateSeparator = LocaleSeparators::dateSeparatorFromFormat(locale.dateFormat(QLocale::ShortFormat));
         m_timeSeparator = LocaleSeparators::timeSeparatorFromFormat(locale.timeFormat(QLocale::ShortFormat));
     }
-}
-
-QString LinuxPlatform::applicationTitle() const
-{
-    return m_applicationTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : m_applicationTitle;
 }
 
 QDateTime LinuxPlatform::now() const
@@ -86,22 +76,12 @@ QString LinuxPlatform::executablePath() const
 
 VersionInfo LinuxPlatform::versionInfo() const
 {
-    VersionInfo info;
-#ifdef PRODUCT_NAME
-    info.productName = textOfMacro(PRODUCT_NAME);
-#endif
-#ifdef PRODUCT_VERSION
-    info.fileVersion = textOfMacro(PRODUCT_VERSION);
-#endif
-#ifdef PRODUCT_COPYRIGHT
-    info.copyright = textOfMacro(PRODUCT_COPYRIGHT);
-#endif
-    return info;
+    return {AppIdentity::productName(), AppIdentity::version(), AppIdentity::copyright()};
 }
 
 void LinuxPlatform::keepAwake()
 {
-    m_keepAwake.request(applicationTitle(), QStringLiteral("予約したコメントを書き込むため"));
+    m_keepAwake.request(AppIdentity::title(), QStringLiteral("予約したコメントを書き込むため"));
 }
 
 LaunchResult LinuxPlatform::launchBrowser(const QString &executable, const QString &argument)
@@ -206,7 +186,7 @@ void LinuxPlatform::postCloseRequest(WindowId window)
 
 void LinuxPlatform::showBalloon(const QString &text)
 {
-    DesktopNotifications::show(applicationTitle(), text);
+    DesktopNotifications::show(AppIdentity::title(), text);
 }
 
 void LinuxPlatform::showError(QWidget *parent, const QString &caption, const QString &text)

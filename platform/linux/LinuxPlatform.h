@@ -9,9 +9,7 @@
 // The platform of a Linux desktop running X11 (or XWayland for the browser and for us).
 class LinuxPlatform : public Platform {
 public:
-    // The application title names us in notifications and keep-awake requests; without one
-    // the application's display name is used.
-    explicit LinuxPlatform(const QString &applicationTitle = {});
+    LinuxPlatform();
 
     QDateTime now() const override;
     QString dateSeparator() const override { return m_dateSeparator; }
@@ -42,9 +40,7 @@ public:
 
 private:
     void waitForWindow(qint64 pid);
-    QString applicationTitle() const;
 
-    QString m_applicationTitle;
     QString m_dateSeparator;
     QString m_timeSeparator;
     QCollator m_collator;

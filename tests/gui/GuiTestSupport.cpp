@@ -1,10 +1,12 @@
 #include "GuiTestSupport.h"
 
+#include <QDialog>
 #include <QFile>
 
 MainWindowFixture::MainWindowFixture()
 {
     platform.exePath = dir.filePath(QStringLiteral("FanRoomPoster"));
+    platform.dialogTitle = [](QDialog &dialog) { return dialog.windowTitle(); };
 }
 
 QString MainWindowFixture::file(const QString &suffix) const

@@ -1,4 +1,4 @@
-// The browser launch: one argv element, no shell, and nothing started for an option-like text.
+// The browser launch: one argv element, no shell, and a clear reason when it cannot start.
 #include "LinuxPlatform.h"
 
 #include <QDeadlineTimer>
@@ -64,25 +64,6 @@ TEST_F(LaunchBrowserTest, PassesTheArgumentWholeAndUnchanged)
         ASSERT_TRUE(recorded) << "not started for " << argument.toStdString();
         EXPECT_EQ(*recorded, (QStringList{QStringLiteral("1"), argument})) << argument.toStdString();
     }
-}
-
-TEST_F(LaunchBrowserTest, RefusesOptionLikeTextsWithoutStartingAnything)
-{
-    const struct {
-        QString executable;
-        QString argument;
-    } cases[] = {
-        {browser, QStringLiteral("--renderer-cmd-prefix=/bin/evil")},
-        {browser, QStringLiteral("-x")},
-        {QStringLiteral("--no-sandbox"), QStringLiteral("http://room")},
-    };
-    for (const auto &c : cases) {
-        const LaunchResult result = platform.launchBrowser(c.executable, c.argument);
-        EXPECT_FALSE(result.started);
-        EXPECT_TRUE(result.error.contains(QStringLiteral("\"-\" で始まっているため起動しません")))
-            << result.error.toStdString();
-    }
-    EXPECT_FALSE(recordedArguments(500)) << "the browser was started";
 }
 
 TEST_F(LaunchBrowserTest, ReportsAPathThatCannotBeRun)

@@ -58,19 +58,6 @@ TEST(ScheduleFormat, tabOrLineBreakInField_cannotShiftOrSplitTheLine)
     EXPECT_EQ(lines, QStringList({"d\tc\ta b c\tu "}));
 }
 
-TEST(SingleLineField, turnsEachBreakAndTabIntoOneBlank)
-{
-    const struct {
-        QString text;
-        QString expected;
-    } cases[] = {
-        {"plain", "plain"}, {"a\r\nb", "a b"},    {"a\rb", "a b"}, {"a\nb", "a b"}, {"a\tb", "a b"},
-        {"a\n\rb", "a  b"}, {"a\r\r\nb", "a  b"}, {"\r\n", " "},   {"\t\t", "  "},  {"", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(toSingleLineField(c.text), c.expected) << c.text.toStdString();
-}
-
 class ScheduleFileTest : public testing::Test {
 protected:
     QString path(const QString &name = u"a.lst"_s) const { return m_dir.filePath(name); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScheduleFile.h"
+#include "ScheduleRecord.h"
 
 #include <QAbstractTableModel>
 
