@@ -7,6 +7,8 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-
        libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic)
 # The end-to-end test drives a real browser on a virtual X11 desktop.
 e2e=(xvfb openbox chromium xdotool x11-utils python3 dbus-x11 procps)
+# The format check.
+check=(clang-format git)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
@@ -15,7 +17,7 @@ case "${1:-}" in
         # The program drives the user's browser; without Chrome, Chromium stands in.
         [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
         ;;
-    test) wanted=("${build[@]}" "${e2e[@]}") ;;
+    test) wanted=("${build[@]}" "${e2e[@]}" "${check[@]}") ;;
     *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
 esac
 
