@@ -119,7 +119,8 @@ std::optional<int> parseInteger(const QString &text)
 
 IniFile::IniFile(const QString &path) : m_path(path)
 {
-    if (!QFileInfo::exists(path))
+    // A directory at the name holds no settings to keep; writing there then fails as usual.
+    if (!QFileInfo(path).isFile())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
