@@ -188,6 +188,12 @@ bool isTemporaryFor(const QString &fileName, const QString &targetFileName)
 QString replace(const QString &path, const QByteArray &bytes)
 {
     const QString target = resolvedTarget(path);
+    // A file the user may not write stays as it is, even where the folder would let it be replaced.
+    if (QFileInfo(target).isFile()) {
+        QFile probe(target);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return probe.errorString();
+    }
     QString reason;
     switch (writeAtomically(target, bytes, &reason)) {
     case Outcome::Done:

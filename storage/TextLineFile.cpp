@@ -47,7 +47,7 @@ const Mark marks[] = {
 const char windowsCodePage[] = "windows-31j";
 
 // The mark is removed by hand; a second one belongs to the text, so the decoder must keep it.
-// Empty when the bytes are not text in that encoding.
+// Nothing when the bytes are not text in that encoding.
 std::optional<QString> decodeText(QByteArrayView bytes, QStringDecoder decoder)
 {
     if (!decoder.isValid())

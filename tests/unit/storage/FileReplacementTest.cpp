@@ -105,6 +105,17 @@ TEST_F(FileReplacementTest, readOnlyFolder_writesInPlace_andRefusesWhereTheFileI
     EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files), QStringList({"a.lst", "b.lst"}));
 }
 
+TEST_F(FileReplacementTest, readOnlyFile_isNotReplacedInAWritableFolder)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root";
+    writeBytes(path("a.lst"), "kept");
+    ASSERT_TRUE(QFile::setPermissions(path("a.lst"), QFile::ReadOwner));
+    EXPECT_FALSE(FileReplacement::replace(path("a.lst"), "x").isEmpty());
+    EXPECT_EQ(readBytes(path("a.lst")), QByteArray("kept"));
+    EXPECT_EQ(files(), QStringList{"a.lst"});
+}
+
 TEST_F(FileReplacementTest, symbolicLink_staysAndItsTargetIsReplaced)
 {
     writeBytes(path("real.lst"), "earlier");
