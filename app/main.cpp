@@ -1,6 +1,7 @@
 #include "AppIdentity.h"
 #include "LinuxPlatform.h"
 #include "StandardErrorBox.h"
+#include "TerminationSignals.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -36,6 +37,14 @@ int main(int argc, char *argv[])
     LinuxPlatform platform;
     runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
+        // A termination signal or the end of the desktop session runs the close with nobody to ask.
+        TerminationSignals termination;
+        const auto closeUnattended = [&formMain] {
+            formMain.closeUnattended();
+            QCoreApplication::quit();
+        };
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &formMain, closeUnattended);
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &formMain, closeUnattended);
         formMain.show();
         application.exec();
     });
