@@ -14,6 +14,17 @@ scripts/check-format.sh || status=1
 BUILD_DIR=$BUILD_DIR WARNINGS_AS_ERRORS=ON scripts/build.sh || exit 1
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=1
 
+# Root reads and writes every file, so the checks of file rights run again as an ordinary user.
+if [[ $(id -u) -eq 0 ]] && ! runuser -u nobody -- test -x "$BUILD_DIR/tests/unit/storage_tests"; then
+    echo "== file-rights tests skipped: the user nobody cannot reach $BUILD_DIR"
+elif [[ $(id -u) -eq 0 ]]; then
+    echo "== file-rights tests as the user nobody"
+    for test in tests/unit/storage_tests tests/gui/MainWindowTest tests/gui/EntryEditorTest; do
+        runuser -u nobody -- env HOME=/tmp QT_QPA_PLATFORM=offscreen "$BUILD_DIR/$test" >"/tmp/nobody-${test##*/}.log" 2>&1 \
+            && echo "passed: $test" || { cat "/tmp/nobody-${test##*/}.log"; echo "failed: $test"; status=1; }
+    done
+fi
+
 echo "== unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 if BUILD_DIR=$SANITIZE_BUILD_DIR BUILD_TYPE=Debug WARNINGS_AS_ERRORS=ON SANITIZE=ON scripts/build.sh; then
     (cd "$SANITIZE_BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=1
