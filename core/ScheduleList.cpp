@@ -208,12 +208,21 @@ void ScheduleList::stableSort()
         std::stable_sort(order.begin(), order.end(),
                          [this](int a, int b) { return lessThan(m_entries[size_t(a)], m_entries[size_t(b)]); });
     }
-    // Each entry moves once.
-    std::vector<Entry> sorted;
-    sorted.reserve(m_entries.size());
-    for (const int i : order)
-        sorted.push_back(std::move(m_entries[size_t(i)]));
-    m_entries = std::move(sorted);
+    // In place, cycle by cycle: a second array of entries would double the list's memory.
+    for (int i = 0; i < count(); ++i) {
+        if (order[size_t(i)] == i)
+            continue;
+        Entry held = std::move(m_entries[size_t(i)]);
+        int to = i;
+        while (order[size_t(to)] != i) {
+            const int from = order[size_t(to)];
+            m_entries[size_t(to)] = std::move(m_entries[size_t(from)]);
+            order[size_t(to)] = to;
+            to = from;
+        }
+        m_entries[size_t(to)] = std::move(held);
+        order[size_t(to)] = to;
+    }
     m_sortedPrefix = count();
 }
 

@@ -1,10 +1,131 @@
 #include "ScheduleFile.h"
 
 #include "TextLineFile.h"
+#include "Utf8Text.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr int fieldCount = 4;
+
+bool startsWithMark(QByteArrayView bytes)
+{
+    for (const QByteArrayView mark :
+         {QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF")}) {
+        if (bytes.startsWith(mark))
+            return true;
+    }
+    return false;
+}
+
+// Decodes the fields of a file read whole. Commands, URLs and recurring comments repeat from line
+// to line; each distinct value is decoded once and its copies share its storage.
+class FieldDecoder {
+public:
+    QString decode(int field, QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return {};
+        if (field == 0)
+            return decodeText(bytes); // nearly every date-time text is different
+        QHash<QByteArrayView, QString> &known = m_known[field];
+        const auto found = known.constFind(bytes);
+        if (found != known.cend())
+            return *found;
+        QString text = decodeText(bytes);
+        text.squeeze(); // decoding leaves room for one character per byte
+        known.insert(bytes, text);
+        return text;
+    }
+
+private:
+    // A mark in the middle of the text is a character of it, so it must survive.
+    static QString decodeText(QByteArrayView bytes)
+    {
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(bytes);
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+
+    QHash<QByteArrayView, QString> m_known[fieldCount];
+};
+
+bool isLineOrFieldEnd(char c)
+{
+    // Every byte of a multi-byte character is 0x80 or above, so these never split one.
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// The usual file, UTF-8 without a mark, read in one pass over its bytes: the same records as
+// decoding the text and splitting it into lines and fields. Nothing for any other file.
+std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
+{
+    if (startsWithMark(bytes) || !bytes.isValidUtf8())
+        return std::nullopt;
+    QList<ScheduleRecord> records;
+    records.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
+    FieldDecoder decoder;
+    const char *const end = bytes.end();
+    const char *p = bytes.begin();
+    while (p < end) {
+        ScheduleRecord &record = records.emplace_back();
+        QString *fields[fieldCount] = {&record.dateTime, &record.command, &record.comment, &record.url};
+        int field = 0;
+        const char *start = p;
+        for (;; ++p) {
+            // Fast skip: none of TAB, CR, LF is above CR.
+            if (p < end && (uchar(*p) > '\r' || !isLineOrFieldEnd(*p)))
+                continue;
+            if (field < fieldCount)
+                *fields[field] = decoder.decode(field, QByteArrayView(start, p));
+            ++field;
+            start = p + 1;
+            if (p == end || *p != '\t')
+                break;
+        }
+        if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        ++p;
+    }
+    return records;
+}
+
+// The lines as format() makes them, each followed by CR LF, encoded in one buffer of the right size.
+QByteArray encodeUtf8(const QList<ScheduleRecord> &records)
+{
+    const auto fieldsOf = [](const ScheduleRecord &r) {
+        return std::array<QString, fieldCount>{toSingleLineField(r.dateTime), toSingleLineField(r.command),
+                                               toSingleLineField(r.comment), toSingleLineField(r.url)};
+    };
+    qsizetype size = 0;
+    for (const ScheduleRecord &record : records) {
+        for (const QString &field : fieldsOf(record))
+            size += Utf8Text::size(field) + 1; // with the TAB or CR after it
+        size += 1; // LF
+    }
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const ScheduleRecord &record : records) {
+        const std::array<QString, fieldCount> fields = fieldsOf(record);
+        for (int i = 0; i < fieldCount; ++i) {
+            out = Utf8Text::appendTo(out, fields[size_t(i)]);
+            *out++ = i + 1 < fieldCount ? '\t' : '\r';
+        }
+        *out++ = '\n';
+    }
+    Q_ASSERT(out == bytes.data() + bytes.size());
+    return bytes;
+}
+
+} // namespace
 
 namespace ScheduleFile {
 
@@ -47,12 +168,16 @@ QList<ScheduleRecord> load(const QString &path)
     // A directory counts as present, so that it is reported instead of silently giving no schedule.
     if (!QFileInfo::exists(path))
         return {};
-    return parse(TextLineFile::read(path).lines);
+    const QByteArray bytes = TextLineFile::readBytes(path);
+    if (std::optional<QList<ScheduleRecord>> records = parseUtf8(bytes))
+        return std::move(*records);
+    return parse(TextLineFile::decode(bytes).lines);
 }
 
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    TextLineFile::write(path, format(records), TextEncoding::Ansi);
+    // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
+    TextLineFile::writeBytes(path, encodeUtf8(records));
 }
 
 } // namespace ScheduleFile

@@ -125,21 +125,29 @@ QString foldLineBreaks(QString text)
 
 TextLines read(const QString &path)
 {
+    TextLines result = decode(readBytes(path));
+    result.fromFile = true;
+    return result;
+}
+
+QByteArray readBytes(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(cannotOpen(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(cannotOpen(path, file.errorString()));
-
-    TextLines result = decode(bytes);
-    result.fromFile = true;
-    return result;
+    return bytes;
 }
 
 void write(const QString &path, const QStringList &lines, TextEncoding encoding)
 {
-    const QByteArray bytes = encode(lines, encoding);
+    writeBytes(path, encode(lines, encoding));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     // Writing in place could leave a torn file behind; without the rename the save fails.
     file.setDirectWriteFallback(false);

@@ -27,7 +27,11 @@ QString foldLineBreaks(QString text);
 
 // Throws AppError "ファイル <path> は開けません。 <reason> " when the file cannot be read.
 TextLines read(const QString &path);
+// The whole file as it is stored; throws as read() does.
+QByteArray readBytes(const QString &path);
 // Replaces the file atomically. Throws AppError "ファイル "<path>" を作成できません。<reason>".
 void write(const QString &path, const QStringList &lines, TextEncoding encoding);
+// Replaces the file atomically with bytes already encoded; throws as write() does.
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 } // namespace TextLineFile
