@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
         count = list.count();
 
         const QString saved = dir.filePath(QStringLiteral("saved.lst"));
-        save.push_back(secondsOf([&] { ScheduleFile::save(saved, list.records()); }));
+        save.push_back(secondsOf([&] { ScheduleFile::save(saved, list); }));
         copy.push_back(secondsOf([&] { copyWithFsync(saved, dir.filePath(QStringLiteral("copy.lst"))); }));
 
         // One entry in the middle of the schedule, added and deleted again.

@@ -4,7 +4,8 @@
 
 QString toSingleLineField(const QString &text)
 {
-    const auto breaksLine = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    // TAB, LF and CR are all at or below CR: one comparison settles nearly every character.
+    const auto breaksLine = [](QChar c) { return c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c == u'\t'); };
     if (std::none_of(text.begin(), text.end(), breaksLine))
         return text; // the common case shares the text instead of copying it
     QString result;

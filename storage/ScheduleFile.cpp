@@ -8,7 +8,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace {
@@ -98,26 +97,29 @@ std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
     return records;
 }
 
-// The lines as format() makes them, each followed by CR LF, encoded in one buffer of the right size.
-QByteArray encodeUtf8(const QList<ScheduleRecord> &records)
+const QString &fieldOf(const ScheduleRecord &record, int field)
 {
-    const auto fieldsOf = [](const ScheduleRecord &r) {
-        return std::array<QString, fieldCount>{toSingleLineField(r.dateTime), toSingleLineField(r.command),
-                                               toSingleLineField(r.comment), toSingleLineField(r.url)};
-    };
+    const QString *fields[fieldCount] = {&record.dateTime, &record.command, &record.comment, &record.url};
+    return *fields[field];
+}
+
+// The lines as format() makes them, each followed by CR LF, encoded in one buffer of the right
+// size. `textOf(line, field)` gives the texts.
+template<typename TextOf>
+QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
+{
     qsizetype size = 0;
-    for (const ScheduleRecord &record : records) {
-        for (const QString &field : fieldsOf(record))
-            size += Utf8Text::size(field) + 1; // with the TAB or CR after it
+    for (qsizetype line = 0; line < lines; ++line) {
+        for (int field = 0; field < fieldCount; ++field)
+            size += Utf8Text::size(toSingleLineField(textOf(line, field))) + 1; // with the TAB or CR after it
         size += 1; // LF
     }
     QByteArray bytes(size, Qt::Uninitialized);
     char *out = bytes.data();
-    for (const ScheduleRecord &record : records) {
-        const std::array<QString, fieldCount> fields = fieldsOf(record);
-        for (int i = 0; i < fieldCount; ++i) {
-            out = Utf8Text::appendTo(out, fields[size_t(i)]);
-            *out++ = i + 1 < fieldCount ? '\t' : '\r';
+    for (qsizetype line = 0; line < lines; ++line) {
+        for (int field = 0; field < fieldCount; ++field) {
+            out = Utf8Text::appendTo(out, toSingleLineField(textOf(line, field)));
+            *out++ = field + 1 < fieldCount ? '\t' : '\r';
         }
         *out++ = '\n';
     }
@@ -174,10 +176,20 @@ QList<ScheduleRecord> load(const QString &path)
     return parse(TextLineFile::decode(bytes).lines);
 }
 
+// The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
-    TextLineFile::writeBytes(path, encodeUtf8(records));
+    TextLineFile::writeBytes(path, encodeUtf8(records.size(), [&records](qsizetype line, int field) -> const QString & {
+                                 return fieldOf(records[line], field);
+                             }));
+}
+
+void save(const QString &path, const ScheduleList &list)
+{
+    static_assert(ScheduleList::DateTime == 0 && ScheduleList::Url == fieldCount - 1);
+    TextLineFile::writeBytes(path, encodeUtf8(list.count(), [&list](qsizetype line, int field) -> const QString & {
+                                 return list.textAt(int(line), ScheduleList::Field(field));
+                             }));
 }
 
 } // namespace ScheduleFile

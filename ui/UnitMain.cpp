@@ -226,8 +226,7 @@ void TFormMain::saveSchedule()
     // replace them with this run's list.
     if (m_scheduleLoadFailed)
         return;
-    const QList<ScheduleRecord> records = m_schedule.records();
-    ScheduleFile::save(MakeIniFileName(QString(), QStringLiteral(".lst"), true), records);
+    ScheduleFile::save(MakeIniFileName(QString(), QStringLiteral(".lst"), true), m_schedule);
 }
 
 void TFormMain::setPanelColours(const QColor &background, const QColor &text)

@@ -165,6 +165,11 @@ TEST_F(ScheduleFileTest, largeSchedule_savesTheSameBytesAsJoiningTheLinesAndLoad
     const QByteArray bytes = readBytes(path());
     ASSERT_EQ(bytes, referenceSaveBytes(records));
     EXPECT_EQ(ScheduleFile::load(path()), ScheduleFile::parse(TextLineFile::decode(bytes).lines));
+
+    ScheduleList list([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    list.appendRecords(records);
+    ScheduleFile::save(path(), list);
+    EXPECT_EQ(readBytes(path()), referenceSaveBytes(list.records()));
 }
 
 struct LoadCase {
