@@ -267,7 +267,10 @@ void ScheduleList::appendRecords(QList<ScheduleRecord> records)
 
     beginResetModel();
     const int existing = count();
-    m_entries.reserve(m_entries.size() + size_t(records.size()));
+    // Room for the edits that follow a load, so the first one does not move every entry. Room
+    // that is never used is never touched and takes no memory.
+    const size_t total = m_entries.size() + size_t(records.size());
+    m_entries.reserve(total + total / 8);
     for (const ScheduleRecord &r : std::as_const(records)) {
         m_entries.push_back(Entry{m_nextId++,
                                   {toSingleLineField(r.dateTime), toSingleLineField(r.command),

@@ -14,6 +14,19 @@ namespace {
 
 constexpr int fieldCount = 4;
 
+// Texts are read in list order, which is not the order they lie in memory; asking for the
+// texts of a later line ahead lets their loads overlap.
+constexpr int prefetchDistance = 16;
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
 bool startsWithMark(QByteArrayView bytes)
 {
     for (const QByteArrayView mark :
@@ -103,27 +116,38 @@ const QString &fieldOf(const ScheduleRecord &record, int field)
     return *fields[field];
 }
 
-// The lines as format() makes them, each followed by CR LF, encoded in one buffer of the right
-// size. `textOf(line, field)` gives the texts.
+// The lines as format() makes them, each followed by CR LF, encoded in one buffer in one pass.
+// `textOf(line, field)` gives the texts. The buffer is sized from the texts' lengths alone (three
+// bytes at most per UTF-16 unit) and cut to what was written: counting the bytes first would mean
+// a second walk over texts scattered across the heap, which costs more than the encoding. Its
+// unused tail is never touched, so it takes no memory.
 template<typename TextOf>
 QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
 {
-    qsizetype size = 0;
+    qsizetype bound = 0;
     for (qsizetype line = 0; line < lines; ++line) {
         for (int field = 0; field < fieldCount; ++field)
-            size += Utf8Text::size(toSingleLineField(textOf(line, field))) + 1; // with the TAB or CR after it
-        size += 1; // LF
+            bound += 3 * textOf(line, field).size() + 1; // with the TAB or CR after it
+        bound += 1; // LF
     }
-    QByteArray bytes(size, Qt::Uninitialized);
+    QByteArray bytes(bound, Qt::Uninitialized);
     char *out = bytes.data();
     for (qsizetype line = 0; line < lines; ++line) {
+        if (line + prefetchDistance < lines) {
+            for (int field = 0; field < fieldCount; ++field)
+                prefetch(textOf(line + prefetchDistance, field).constData());
+        }
         for (int field = 0; field < fieldCount; ++field) {
-            out = Utf8Text::appendTo(out, toSingleLineField(textOf(line, field)));
+            const QString &text = textOf(line, field);
+            if (isSingleLineField(text))
+                out = Utf8Text::appendTo(out, text);
+            else
+                out = Utf8Text::appendTo(out, toSingleLineField(text));
             *out++ = field + 1 < fieldCount ? '\t' : '\r';
         }
         *out++ = '\n';
     }
-    Q_ASSERT(out == bytes.data() + bytes.size());
+    bytes.truncate(out - bytes.data());
     return bytes;
 }
 

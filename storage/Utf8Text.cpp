@@ -11,25 +11,6 @@ bool startsPair(QStringView text, qsizetype i)
 
 } // namespace
 
-qsizetype size(QStringView text)
-{
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            bytes += 1;
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else if (startsPair(text, i)) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3; // a lone surrogate too: its replacement character
-        }
-    }
-    return bytes;
-}
-
 char *appendTo(char *out, QStringView text)
 {
     const auto put = [&out](unsigned value) { *out++ = char(value); };

@@ -6,9 +6,8 @@
 // the text is followed by more text: a surrogate without its partner becomes U+FFFD.
 namespace Utf8Text {
 
-// The bytes appendTo() writes for `text`.
-qsizetype size(QStringView text);
-// Writes `text` at `out` and returns the position after it.
+// Writes `text` at `out` (room for three bytes per UTF-16 unit is always enough) and returns
+// the position after it.
 char *appendTo(char *out, QStringView text);
 
 } // namespace Utf8Text
