@@ -1,5 +1,8 @@
-// Loads a schedule file of 100,000 entries with shuffled dates into the main window's list and
-// saves it again, next to GNU sort ordering the same file by its first field.
+// A schedule file of 100,000 entries with shuffled dates (the count is the first argument): its
+// load into the main window's list, its save, the peak memory of the load, and one Add and one
+// Delete through the list model. Each figure is printed with a baseline measured in the same run
+// (GNU sort of the same file, a copy of the same bytes with fsync, the file's size, a full
+// re-sort of the list) and the ratio to it; times are medians of several rounds.
 #include "FakePlatform.h"
 #include "ScheduleFile.h"
 #include "UnitMain.h"
@@ -13,9 +16,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <random>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr int rounds = 5;
 
 // The real locale-aware ordering, as the desktop build uses it.
 class BenchPlatform : public FakePlatform {
@@ -42,16 +52,93 @@ QByteArray makeScheduleFile(int entries)
     return bytes;
 }
 
-double gnuSortSeconds(const QString &path)
+double secondsOf(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printFigure(const char *what, const std::vector<double> &measured, const char *baselineName,
+                 const std::vector<double> &baseline, const char *target)
+{
+    const double m = median(measured), b = median(baseline);
+    std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (%s)\n", what, m, baselineName, b, m / b,
+                target);
+}
+
+void runGnuSort(const QString &path)
+{
     QProcess sort;
     sort.start(QStringLiteral("sort"),
                {QStringLiteral("-s"), QStringLiteral("-t\t"), QStringLiteral("-k1,1"), path, QStringLiteral("-o"),
                 path + QStringLiteral(".sorted")});
     sort.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
+}
+
+// What the save is held against: the same bytes copied into a file and flushed to the disk.
+void copyWithFsync(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
+        std::abort();
+    ::close(fd);
+}
+
+struct Window {
+    explicit Window(const QString &exePath)
+    {
+        platform.exePath = exePath;
+        form = std::make_unique<TFormMain>(platform);
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    BenchPlatform platform;
+    std::unique_ptr<TFormMain> form;
+};
+
+// Load as start-up does, until the list view has taken the rows.
+void loadInto(TFormMain &form, const QString &path)
+{
+    form.schedule().appendRecords(ScheduleFile::load(path));
+    QCoreApplication::processEvents();
+}
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Run in a fresh process, so memory freed by earlier rounds cannot hide the load's own peak.
+int measureMemory(const QString &path)
+{
+    Window window(QStringLiteral("/nonexistent/FanRoomPoster"));
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) // resets the peak to the current size
+        return 1;
+    clear.close();
+    const qint64 before = statusKb("VmRSS:");
+    loadInto(*window.form, path);
+    std::printf("%lld %lld\n", statusKb("VmHWM:") - before, statusKb("VmRSS:") - before);
+    return 0;
 }
 
 } // namespace
@@ -60,43 +147,68 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--memory") == 0)
+        return measureMemory(QString::fromLocal8Bit(argv[2]));
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    BenchPlatform platform;
-    platform.exePath = dir.filePath(QStringLiteral("FanRoomPoster"));
-    TFormMain window(platform); // started before the file exists: the load is timed below
-    window.show();
-    QCoreApplication::processEvents();
-
+    const QString exePath = dir.filePath(QStringLiteral("FanRoomPoster"));
     const QString path = dir.filePath(QStringLiteral("bench.lst"));
+    const QByteArray fileBytes = makeScheduleFile(entries);
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly) || file.write(fileBytes) != fileBytes.size())
             return 1;
-        file.write(makeScheduleFile(entries));
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    const QList<ScheduleRecord> records = ScheduleFile::load(path);
-    const double readSeconds = timer.nsecsElapsed() / 1e9;
-    window.schedule().appendRecords(records);
-    const double listSeconds = timer.nsecsElapsed() / 1e9 - readSeconds;
-    QCoreApplication::processEvents(); // the list view takes the new rows
-    const double loadSeconds = timer.nsecsElapsed() / 1e9;
+    std::vector<double> load, sort, save, copy, add, remove, reset;
+    int count = 0;
+    for (int round = 0; round < rounds; ++round) {
+        sort.push_back(secondsOf([&] { runGnuSort(path); }));
+        Window window(exePath); // started before the load: only the load is timed
+        ScheduleList &list = window.form->schedule();
+        load.push_back(secondsOf([&] { loadInto(*window.form, path); }));
+        count = list.count();
 
-    timer.restart();
-    ScheduleFile::save(dir.filePath(QStringLiteral("saved.lst")), window.schedule().records());
-    const double saveSeconds = timer.nsecsElapsed() / 1e9;
+        const QString saved = dir.filePath(QStringLiteral("saved.lst"));
+        save.push_back(secondsOf([&] { ScheduleFile::save(saved, list); }));
+        copy.push_back(secondsOf([&] { copyWithFsync(saved, dir.filePath(QStringLiteral("copy.lst"))); }));
 
-    const double sortSeconds = gnuSortSeconds(path);
-    std::printf("schedule file of %d entries (locale %s)\n", window.schedule().count(),
-                qPrintable(QLocale::system().name()));
-    std::printf("  load into the list: %.3f s (%.1fx GNU sort -s)\n", loadSeconds, loadSeconds / sortSeconds);
-    std::printf("    read and split:   %.3f s, into the list %.3f s, view %.3f s\n", readSeconds, listSeconds,
-                loadSeconds - readSeconds - listSeconds);
-    std::printf("  save:               %.3f s\n", saveSeconds);
-    std::printf("  GNU sort -s -k1,1:  %.3f s\n", sortSeconds);
+        // One entry in the middle of the schedule, added and deleted again.
+        const ScheduleRecord record = list.records().at(count / 2);
+        ScheduleList::EntryId id = 0;
+        add.push_back(secondsOf([&] {
+            id = list.append(record);
+            QCoreApplication::processEvents();
+        }));
+        remove.push_back(secondsOf([&] {
+            list.remove(id);
+            QCoreApplication::processEvents();
+        }));
+
+        // What a single change must not cost: the same entries re-sorted and the model reset.
+        const QList<ScheduleRecord> records = ScheduleFile::load(path);
+        Window other(exePath);
+        reset.push_back(secondsOf([&] {
+            other.form->schedule().appendRecords(records);
+            QCoreApplication::processEvents();
+        }));
+    }
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), path});
+    child.waitForFinished(-1);
+    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+    const double peakMb = kb.value(0).toDouble() / 1024, residentMb = kb.value(1).toDouble() / 1024;
+    const double fileMb = fileBytes.size() / 1048576.0;
+
+    std::printf("schedule file of %d entries, %.1f MB (locale %s), median of %d rounds\n", count, fileMb,
+                qPrintable(QLocale::system().name()), rounds);
+    printFigure("load into the list:", load, "GNU sort -s -k1,1:", sort, "target <= 1.5x");
+    printFigure("save:", save, "copy of the bytes + fsync:", copy, "target <= 3x");
+    std::printf("  %-22s %8.1f MB  baseline %-26s %8.1f MB  ratio %6.2fx (target <= 3.0x); resident after: %.1f MB\n",
+                "peak memory of load:", peakMb, "the file's size:", fileMb, peakMb / fileMb, residentMb);
+    printFigure("one Add (model):", add, "re-sort and model reset:", reset, "well below 1x");
+    printFigure("one Delete (model):", remove, "re-sort and model reset:", reset, "well below 1x");
     return 0;
 }

@@ -50,9 +50,13 @@ int ScheduleList::compareTexts(const QString &a, const QString &b) const
 
 int ScheduleList::rowOf(EntryId id) const
 {
+    if (m_lastRow < m_entries.size() && m_entries[m_lastRow].id == id)
+        return int(m_lastRow);
     for (size_t row = 0; row < m_entries.size(); ++row) {
-        if (m_entries[row].id == id)
+        if (m_entries[row].id == id) {
+            m_lastRow = row;
             return int(row);
+        }
     }
     return -1;
 }
@@ -63,9 +67,8 @@ QString ScheduleList::text(EntryId id, Field field) const
     return row < 0 ? QString() : m_entries[size_t(row)].fields[field];
 }
 
-void ScheduleList::noteAppended()
+void ScheduleList::noteAppended(int n)
 {
-    const int n = count();
     if (m_sortedPrefix == n - 1 && (n == 1 || !lessThan(m_entries[size_t(n - 1)], m_entries[size_t(n - 2)])))
         m_sortedPrefix = n;
 }
@@ -75,7 +78,8 @@ ScheduleList::EntryId ScheduleList::append()
     const int row = count();
     beginInsertRows({}, row, row);
     m_entries.push_back(Entry{m_nextId++, {}});
-    noteAppended();
+    m_lastRow = size_t(row);
+    noteAppended(count());
     endInsertRows();
     return m_entries.back().id;
 }
@@ -159,16 +163,20 @@ void ScheduleList::moveIntoPlace(int row)
     // beginMoveRows names the destination as a row of the list before the move.
     const int destination = target > row ? target + 1 : target;
     beginMoveRows({}, row, row, {}, destination);
-    Entry entry = std::move(m_entries[size_t(row)]);
-    m_entries.erase(m_entries.begin() + row);
-    m_entries.insert(m_entries.begin() + target, std::move(entry));
+    // Only the entries between the old and the new place shift, each by one.
+    const auto at = [this](int i) { return m_entries.begin() + i; };
+    if (target < row)
+        std::rotate(at(target), at(row), at(row + 1));
+    else
+        std::rotate(at(row), at(row + 1), at(target + 1));
+    m_lastRow = size_t(target);
     endMoveRows();
 }
 
 // When every text has the layout of the first (the usual case), its digits read as one number
 // give the order; sorting those numbers side by side is far cheaper than comparing texts
 // scattered over the heap.
-std::vector<int> ScheduleList::sortedOrderByDigits() const
+std::vector<int> ScheduleList::sortedOrderByDigits(int n) const
 {
     const QString &model = m_entries.front().fields[DateTime];
     qsizetype digits = 0;
@@ -177,8 +185,8 @@ std::vector<int> ScheduleList::sortedOrderByDigits() const
     if (digits == 0 || digits > 18)
         return {};
     std::vector<std::pair<quint64, int>> keys;
-    keys.reserve(m_entries.size());
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    keys.reserve(size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i) {
         const QString &text = m_entries[i].fields[DateTime];
         if (!compareSameLayout(text, model))
             return {};
@@ -197,24 +205,33 @@ std::vector<int> ScheduleList::sortedOrderByDigits() const
     return order;
 }
 
-void ScheduleList::stableSort()
+void ScheduleList::stableSort(int n)
 {
-    if (m_entries.empty())
+    if (n == 0)
         return;
-    std::vector<int> order = sortedOrderByDigits();
+    std::vector<int> order = sortedOrderByDigits(n);
     if (order.empty()) {
-        order.resize(m_entries.size());
+        order.resize(size_t(n));
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [this](int a, int b) { return lessThan(m_entries[size_t(a)], m_entries[size_t(b)]); });
     }
-    // Each entry moves once.
-    std::vector<Entry> sorted;
-    sorted.reserve(m_entries.size());
-    for (const int i : order)
-        sorted.push_back(std::move(m_entries[size_t(i)]));
-    m_entries = std::move(sorted);
-    m_sortedPrefix = count();
+    // In place, cycle by cycle: a second array of entries would double the list's memory.
+    for (int i = 0; i < n; ++i) {
+        if (order[size_t(i)] == i)
+            continue;
+        Entry held = std::move(m_entries[size_t(i)]);
+        int to = i;
+        while (order[size_t(to)] != i) {
+            const int from = order[size_t(to)];
+            m_entries[size_t(to)] = std::move(m_entries[size_t(from)]);
+            order[size_t(to)] = to;
+            to = from;
+        }
+        m_entries[size_t(to)] = std::move(held);
+        order[size_t(to)] = to;
+    }
+    m_sortedPrefix = n;
 }
 
 void ScheduleList::sortAll()
@@ -226,7 +243,7 @@ void ScheduleList::sortAll()
     for (const QModelIndex &index : before)
         idsBefore.push_back(m_entries[size_t(index.row())].id);
 
-    stableSort();
+    stableSort(count());
 
     QModelIndexList after;
     after.reserve(before.size());
@@ -236,7 +253,7 @@ void ScheduleList::sortAll()
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ScheduleList::appendRecords(const QList<ScheduleRecord> &records)
+void ScheduleList::appendRecords(QList<ScheduleRecord> records)
 {
     if (records.isEmpty())
         return;
@@ -244,22 +261,27 @@ void ScheduleList::appendRecords(const QList<ScheduleRecord> &records)
     // as a stable sort of everything before; records after the last such one stay at the end.
     qsizetype lastResorting = -1;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!records[i].dateTime.isEmpty())
+        if (!records.at(i).dateTime.isEmpty())
             lastResorting = i;
     }
 
     beginResetModel();
-    m_entries.reserve(m_entries.size() + size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const ScheduleRecord &r = records[i];
+    const int existing = count();
+    // Room for the edits that follow a load, so the first one does not move every entry. Room
+    // that is never used is never touched and takes no memory.
+    const size_t total = m_entries.size() + size_t(records.size());
+    m_entries.reserve(total + total / 8);
+    for (const ScheduleRecord &r : std::as_const(records)) {
         m_entries.push_back(Entry{m_nextId++,
                                   {toSingleLineField(r.dateTime), toSingleLineField(r.command),
                                    toSingleLineField(r.comment), toSingleLineField(r.url), QString()}});
-        if (i == lastResorting)
-            stableSort();
-        else if (i > lastResorting)
-            noteAppended();
     }
+    records = {}; // a large list's records go before the sort takes memory of its own
+    const int sorted = existing + int(lastResorting) + 1;
+    if (lastResorting >= 0)
+        stableSort(sorted);
+    for (int n = sorted + 1; n <= count(); ++n)
+        noteAppended(n);
     endResetModel();
 }
 

@@ -22,11 +22,15 @@ public:
     explicit ScheduleList(Compare localeCompare, QObject *parent = nullptr);
 
     int count() const { return int(m_entries.size()); }
-    EntryId idAt(int row) const { return m_entries[size_t(row)].id; }
+    EntryId idAt(int row) const
+    {
+        m_lastRow = size_t(row);
+        return m_entries[size_t(row)].id;
+    }
     int rowOf(EntryId id) const; // -1 when the entry is no longer in the list
     bool contains(EntryId id) const { return rowOf(id) >= 0; }
     QString text(EntryId id, Field field) const;
-    QString textAt(int row, Field field) const { return m_entries[size_t(row)].fields[field]; }
+    const QString &textAt(int row, Field field) const { return m_entries[size_t(row)].fields[field]; }
 
     // Appends an entry with five empty texts.
     EntryId append();
@@ -39,7 +43,7 @@ public:
     void remove(EntryId id);
 
     // Appends one entry per record, with the same outcome as appending them one by one.
-    void appendRecords(const QList<ScheduleRecord> &records);
+    void appendRecords(QList<ScheduleRecord> records);
     QList<ScheduleRecord> records() const;
 
     // QAbstractTableModel
@@ -61,9 +65,9 @@ private:
     }
     void moveIntoPlace(int row);
     void sortAll(); // with the view told
-    void stableSort();
-    std::vector<int> sortedOrderByDigits() const;
-    void noteAppended();
+    void stableSort(int n); // the first n entries
+    std::vector<int> sortedOrderByDigits(int n) const;
+    void noteAppended(int n); // the n-th entry has just been appended
 
     Compare m_localeCompare;
     std::vector<Entry> m_entries;
@@ -71,4 +75,7 @@ private:
     // How many leading entries are known to be in order. Usually all of them; an entry appended
     // out of order stays behind this prefix until the next re-sort.
     int m_sortedPrefix = 0;
+    // The row last addressed: an edit finds its entry by id several times in a row, and a
+    // search through a long list for each would cost more than the edit.
+    mutable size_t m_lastRow = 0;
 };

@@ -2,10 +2,24 @@
 
 #include <algorithm>
 
+namespace {
+
+bool breaksLine(QChar c)
+{
+    // TAB, LF and CR are all at or below CR: one comparison settles nearly every character.
+    return c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c == u'\t');
+}
+
+} // namespace
+
+bool isSingleLineField(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), breaksLine);
+}
+
 QString toSingleLineField(const QString &text)
 {
-    const auto breaksLine = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
-    if (std::none_of(text.begin(), text.end(), breaksLine))
+    if (isSingleLineField(text))
         return text; // the common case shares the text instead of copying it
     QString result;
     result.reserve(text.size());

@@ -14,3 +14,5 @@ struct ScheduleRecord {
 // A field stored in a one-line, TAB-separated file cannot hold TAB, CR or LF: each line break
 // (CR LF, CR or LF) and each TAB becomes one blank.
 QString toSingleLineField(const QString &text);
+// Whether the text holds none of TAB, CR and LF, so toSingleLineField() leaves it as it is.
+bool isSingleLineField(QStringView text);

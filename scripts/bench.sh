@@ -5,4 +5,5 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/deps.sh build
 scripts/build.sh
 "${BUILD_DIR:-build}/bench/bench_schedule_file"
+"${BUILD_DIR:-build}/bench/bench_startup"
 "${BUILD_DIR:-build}/bench/bench_tick_lateness" "${TICK_SECONDS:-60}"

@@ -1,10 +1,157 @@
 #include "ScheduleFile.h"
 
 #include "TextLineFile.h"
+#include "Utf8Text.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int fieldCount = 4;
+
+// Texts are read in list order, which is not the order they lie in memory; asking for the
+// texts of a later line ahead lets their loads overlap.
+constexpr int prefetchDistance = 16;
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+bool startsWithMark(QByteArrayView bytes)
+{
+    for (const QByteArrayView mark :
+         {QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF")}) {
+        if (bytes.startsWith(mark))
+            return true;
+    }
+    return false;
+}
+
+// Decodes the fields of a file read whole. Commands, URLs and recurring comments repeat from line
+// to line; each distinct value is decoded once and its copies share its storage.
+class FieldDecoder {
+public:
+    QString decode(int field, QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return {};
+        if (field == 0)
+            return decodeText(bytes); // nearly every date-time text is different
+        QHash<QByteArrayView, QString> &known = m_known[field];
+        const auto found = known.constFind(bytes);
+        if (found != known.cend())
+            return *found;
+        QString text = decodeText(bytes);
+        text.squeeze(); // decoding leaves room for one character per byte
+        known.insert(bytes, text);
+        return text;
+    }
+
+private:
+    // A mark in the middle of the text is a character of it, so it must survive.
+    static QString decodeText(QByteArrayView bytes)
+    {
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(bytes);
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+
+    QHash<QByteArrayView, QString> m_known[fieldCount];
+};
+
+bool isLineOrFieldEnd(char c)
+{
+    // Every byte of a multi-byte character is 0x80 or above, so these never split one.
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// The usual file, UTF-8 without a mark, read in one pass over its bytes: the same records as
+// decoding the text and splitting it into lines and fields. Nothing for any other file.
+std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
+{
+    if (startsWithMark(bytes) || !bytes.isValidUtf8())
+        return std::nullopt;
+    QList<ScheduleRecord> records;
+    records.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
+    FieldDecoder decoder;
+    const char *const end = bytes.end();
+    const char *p = bytes.begin();
+    while (p < end) {
+        ScheduleRecord &record = records.emplace_back();
+        QString *fields[fieldCount] = {&record.dateTime, &record.command, &record.comment, &record.url};
+        int field = 0;
+        const char *start = p;
+        for (;; ++p) {
+            // Fast skip: none of TAB, CR, LF is above CR.
+            if (p < end && (uchar(*p) > '\r' || !isLineOrFieldEnd(*p)))
+                continue;
+            if (field < fieldCount)
+                *fields[field] = decoder.decode(field, QByteArrayView(start, p));
+            ++field;
+            start = p + 1;
+            if (p == end || *p != '\t')
+                break;
+        }
+        if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        ++p;
+    }
+    return records;
+}
+
+const QString &fieldOf(const ScheduleRecord &record, int field)
+{
+    const QString *fields[fieldCount] = {&record.dateTime, &record.command, &record.comment, &record.url};
+    return *fields[field];
+}
+
+// The lines as format() makes them, each followed by CR LF, encoded in one buffer in one pass.
+// `textOf(line, field)` gives the texts. The buffer is sized from the texts' lengths alone (three
+// bytes at most per UTF-16 unit) and cut to what was written: counting the bytes first would mean
+// a second walk over texts scattered across the heap, which costs more than the encoding. Its
+// unused tail is never touched, so it takes no memory.
+template<typename TextOf>
+QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
+{
+    qsizetype bound = 0;
+    for (qsizetype line = 0; line < lines; ++line) {
+        for (int field = 0; field < fieldCount; ++field)
+            bound += 3 * textOf(line, field).size() + 1; // with the TAB or CR after it
+        bound += 1; // LF
+    }
+    QByteArray bytes(bound, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype line = 0; line < lines; ++line) {
+        if (line + prefetchDistance < lines) {
+            for (int field = 0; field < fieldCount; ++field)
+                prefetch(textOf(line + prefetchDistance, field).constData());
+        }
+        for (int field = 0; field < fieldCount; ++field) {
+            const QString &text = textOf(line, field);
+            if (isSingleLineField(text))
+                out = Utf8Text::appendTo(out, text);
+            else
+                out = Utf8Text::appendTo(out, toSingleLineField(text));
+            *out++ = field + 1 < fieldCount ? '\t' : '\r';
+        }
+        *out++ = '\n';
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
+} // namespace
 
 namespace ScheduleFile {
 
@@ -47,12 +194,26 @@ QList<ScheduleRecord> load(const QString &path)
     // A directory counts as present, so that it is reported instead of silently giving no schedule.
     if (!QFileInfo::exists(path))
         return {};
-    return parse(TextLineFile::read(path).lines);
+    const QByteArray bytes = TextLineFile::readBytes(path);
+    if (std::optional<QList<ScheduleRecord>> records = parseUtf8(bytes))
+        return std::move(*records);
+    return parse(TextLineFile::decodeFile(path, bytes).lines);
 }
 
+// The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    TextLineFile::write(path, format(records), TextEncoding::Ansi);
+    TextLineFile::writeBytes(path, encodeUtf8(records.size(), [&records](qsizetype line, int field) -> const QString & {
+                                 return fieldOf(records[line], field);
+                             }));
+}
+
+void save(const QString &path, const ScheduleList &list)
+{
+    static_assert(ScheduleList::DateTime == 0 && ScheduleList::Url == fieldCount - 1);
+    TextLineFile::writeBytes(path, encodeUtf8(list.count(), [&list](qsizetype line, int field) -> const QString & {
+                                 return list.textAt(int(line), ScheduleList::Field(field));
+                             }));
 }
 
 } // namespace ScheduleFile

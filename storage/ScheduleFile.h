@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScheduleList.h"
 #include "ScheduleRecord.h"
 
 #include <QList>
@@ -18,5 +19,7 @@ QList<ScheduleRecord> load(const QString &path);
 // Writes every record as a TAB-joined line ending in CR LF, UTF-8 without a mark; an empty
 // list gives an empty file. Throws AppError when the file cannot be replaced.
 void save(const QString &path, const QList<ScheduleRecord> &records);
+// The same for the first four fields of every entry, in list order.
+void save(const QString &path, const ScheduleList &list);
 
 } // namespace ScheduleFile

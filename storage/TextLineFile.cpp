@@ -153,13 +153,11 @@ QString foldLineBreaks(QString text)
 
 TextLines read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(cannotOpen(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(cannotOpen(path, file.errorString()));
+    return decodeFile(path, readBytes(path));
+}
 
+TextLines decodeFile(const QString &path, const QByteArray &bytes)
+{
     TextLines result = decode(bytes);
     if (!result.decoded)
         throw AppError(cannotOpen(path, undecodableReason()));
@@ -167,9 +165,25 @@ TextLines read(const QString &path)
     return result;
 }
 
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(cannotOpen(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(cannotOpen(path, file.errorString()));
+    return bytes;
+}
+
 void write(const QString &path, const QStringList &lines, TextEncoding encoding)
 {
-    const QString reason = FileReplacement::replace(path, encode(lines, encoding));
+    writeBytes(path, encode(lines, encoding));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    const QString reason = FileReplacement::replace(path, bytes);
     if (!reason.isEmpty())
         throw AppError(cannotCreate(path, reason));
 }

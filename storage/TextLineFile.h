@@ -33,8 +33,14 @@ QString foldLineBreaks(QString text);
 // Throws AppError "ファイル <path> は開けません。 <reason> " when the file cannot be read or its
 // bytes cannot be decoded.
 TextLines read(const QString &path);
+// Decodes the bytes read from the file at path; throws as read() does when they cannot be decoded.
+TextLines decodeFile(const QString &path, const QByteArray &bytes);
+// The whole file as it is stored; throws as read() does when it cannot be read.
+QByteArray readBytes(const QString &path);
 // Replaces the file (see FileReplacement). Throws AppError "ファイル "<path>" を作成できません。<reason>".
 void write(const QString &path, const QStringList &lines, TextEncoding encoding);
+// The same with bytes already encoded.
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 // Why the bytes of a file could not be read as text, for the user.
 QString undecodableReason();

@@ -64,16 +64,24 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     Running = false;
     connectHandlers();
     runHandler(m_platform, this, [this] { FormCreate(); });
-    m_formText = new TFormText(m_platform, this);
 }
 
 TFormMain::~TFormMain() = default;
+
+// Made when first asked for: the window is shown sooner without it.
+TFormText *TFormMain::formText()
+{
+    if (!m_formText)
+        m_formText = new TFormText(m_platform, this);
+    return m_formText;
+}
 
 void TFormMain::setUpControls()
 {
     applyFormFont(this, 16);
     applyFormFont(ui->PanelTime, 27);
-    setWindowIcon(appIcon());
+    const QIcon icon = appIcon();
+    setWindowIcon(icon);
     setFixedSize(884, 489);
 
     auto *digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -104,11 +112,15 @@ void TFormMain::setUpControls()
     Timer1->setInterval(1000);
     startTimer1();
 
-    TrayIcon1 = new QSystemTrayIcon(appIcon(), this);
+    TrayIcon1 = new QSystemTrayIcon(icon, this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(AppIdentity::title());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        TrayIcon1->show();
+    // Asking the desktop for its tray is a round trip on the session bus; the window need not
+    // wait for it.
+    QTimer::singleShot(0, TrayIcon1, [tray = TrayIcon1] {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            tray->show();
+    });
 }
 
 void TFormMain::connectHandlers()
@@ -273,8 +285,7 @@ void TFormMain::saveSchedule()
             return;
         }
     }
-    const QList<ScheduleRecord> records = m_schedule.records();
-    ScheduleFile::save(path, records);
+    ScheduleFile::save(path, m_schedule);
 }
 
 void TFormMain::leaveFileAlone(const QString &path, const QString &message)
@@ -469,7 +480,7 @@ void TFormMain::Btn_ScheClick()
 
 void TFormMain::Btn_AddClick()
 {
-    TFormText &dialog = *m_formText;
+    TFormText &dialog = *formText();
     dialog.loadHistory(MakeIniFileName(QString(), historyExtension, false));
     dialog.setPickers(m_platform.now());
     if (m_platform.execDialog(dialog) == QDialog::Accepted) {
@@ -487,7 +498,7 @@ void TFormMain::Btn_UpdClick()
         return;
     const ScheduleList::EntryId entry = *selected;
     const QString dateTimeText = m_schedule.text(entry, ScheduleList::DateTime);
-    TFormText &dialog = *m_formText;
+    TFormText &dialog = *formText();
     dialog.loadHistory(MakeIniFileName(QString(), historyExtension, false));
     dialog.setComment(m_schedule.text(entry, ScheduleList::Comment));
     const QDateTime when = DateTimeText::read(dateTimeText, separators());

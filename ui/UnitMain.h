@@ -66,7 +66,7 @@ public:
     // For the windows' collaborators and tests
     Ui::TFormMain &controls() { return *ui; }
     ScheduleList &schedule() { return m_schedule; }
-    TFormText *formText() { return m_formText; }
+    TFormText *formText();
     QTimer *Timer1 = nullptr;
     QSystemTrayIcon *TrayIcon1 = nullptr;
     bool isRunning() const { return Running; }

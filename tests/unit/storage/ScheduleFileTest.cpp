@@ -1,12 +1,15 @@
 #include "ScheduleFile.h"
 #include "AppError.h"
 #include "StorageTestSupport.h"
+#include "TextLineFile.h"
 
 #include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,5 +130,92 @@ TEST_F(ScheduleFileTest, unopenableFile_isReported)
         EXPECT_TRUE(error.message().startsWith(u"ファイル "_s + path() + u" は開けません。 "_s));
     }
 }
+
+// The bytes the writer made when it joined the formatted lines into one text and encoded that.
+QByteArray referenceSaveBytes(const QList<ScheduleRecord> &records)
+{
+    QString text;
+    for (const QString &line : ScheduleFile::format(records))
+        text += line + u"\r\n"_s;
+    QStringEncoder encoder(QStringConverter::Utf8);
+    return encoder.encode(text);
+}
+
+// Every kind of character the encoder treats apart, line breaks and TABs to fold, empty fields.
+QList<ScheduleRecord> variedRecords(int count)
+{
+    const QString pieces[] = {
+        u"まもなく 18:15 です。回収をお願いします"_s,
+        u"https://www.kiravox.example/room/fan_club?room_id=1"_s,
+        u"café ü"_s,
+        u"😀 pair"_s,
+        u"lone "_s + QChar(0xD800) + u" high"_s,
+        QString(QChar(0xDC00)) + u" lone low"_s,
+        QString(QChar(0xFEFF)) + u"mark first"_s,
+        u"tab\there"_s,
+        u"line\r\nbreak\rand\n"_s,
+        u"\"quoted\" "_s,
+        QString(QChar(0xD83D)),
+        QString(),
+        u"書込"_s,
+        u"終了"_s,
+    };
+    std::mt19937 random(7);
+    const auto piece = [&] { return pieces[random() % std::size(pieces)]; };
+    QList<ScheduleRecord> records;
+    for (int i = 0; i < count; ++i) {
+        records.append({u"2021/11/%1 %2:%3"_s.arg(1 + i % 28, 2, 10, QChar(u'0'))
+                            .arg(i % 24, 2, 10, QChar(u'0'))
+                            .arg(i % 60, 2, 10, QChar(u'0')),
+                        piece(), piece() + piece(), piece()});
+    }
+    return records;
+}
+
+TEST_F(ScheduleFileTest, largeSchedule_savesTheSameBytesAsJoiningTheLinesAndLoadsThemBack)
+{
+    const QList<ScheduleRecord> records = variedRecords(100000);
+    ScheduleFile::save(path(), records);
+    const QByteArray bytes = readBytes(path());
+    ASSERT_EQ(bytes, referenceSaveBytes(records));
+    EXPECT_EQ(ScheduleFile::load(path()), ScheduleFile::parse(TextLineFile::decode(bytes).lines));
+
+    ScheduleList list([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    list.appendRecords(records);
+    ScheduleFile::save(path(), list);
+    EXPECT_EQ(readBytes(path()), referenceSaveBytes(list.records()));
+}
+
+struct LoadCase {
+    const char *name;
+    QByteArray bytes;
+};
+
+class ScheduleLoad : public ScheduleFileTest, public testing::WithParamInterface<LoadCase> {};
+
+// Whatever way the file is read, the records are those of its decoded lines split at every TAB.
+TEST_P(ScheduleLoad, givesTheRecordsOfTheDecodedLines)
+{
+    writeBytes(path(), GetParam().bytes);
+    EXPECT_EQ(ScheduleFile::load(path()), ScheduleFile::parse(TextLineFile::decode(GetParam().bytes).lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleLoad,
+                         testing::Values(LoadCase{"crLf", "d\tc\tm\tu\r\ne\tf\r\n"}, LoadCase{"crOnly", "d\tc\rm\r\re"},
+                                         LoadCase{"lfOnly_noFinalBreak", "d\n\n\tc\tm\tu\tx\ny"},
+                                         LoadCase{"lfCr_isTwoBreaks", "a\n\rb"}, LoadCase{"finalCr", "a\tb\r"},
+                                         LoadCase{"onlyBreaks", "\r\n\r\n"},
+                                         LoadCase{"markInsideText",
+                                                  "d\t\xEF\xBB\xBF"
+                                                  "c\t\xEF\xBB\xBF\r\n\xEF\xBB\xBF"
+                                                  "e"},
+                                         LoadCase{"utf8Mark",
+                                                  "\xEF\xBB\xBF"
+                                                  "d\tc\r\n"},
+                                         LoadCase{"utf16BigEndianMark", "\xFE\xFF\0d\0\t\0c"},
+                                         LoadCase{"notUtf8", "d\t\x8F\xD1\x8D\x9E\r\n"},
+                                         LoadCase{"truncatedCharacter", "d\tc\xE3\x81"},
+                                         LoadCase{"nulBytes", QByteArray("d\0\tc\0", 5)}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

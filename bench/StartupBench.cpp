@@ -1,0 +1,74 @@
+// Start-up to the main window shown, against a minimal Qt Widgets window: each is started as a
+// new process, in turn, and timed until it reports its window painted. The main window starts
+// beside empty settings and schedule files, as on a first run.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double secondsToShown(const QString &program)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(30000)) {
+            std::fprintf(stderr, "%s did not report its window\n", qPrintable(program));
+            std::exit(1);
+        }
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    process.waitForFinished(-1);
+    return seconds;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // A copy of the program in a folder of its own, so its files sit beside it.
+    QTemporaryDir dir;
+    const QString mainWindow = dir.filePath(QStringLiteral("FanRoomPoster"));
+    if (!QFile::copy(QStringLiteral(STARTUP_MAIN_WINDOW), mainWindow))
+        return 1;
+    for (const char *extension : {".INI", ".lst", ".Text"}) {
+        QFile file(mainWindow + QLatin1String(extension));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+    }
+
+    std::vector<double> minimal, program;
+    secondsToShown(QStringLiteral(STARTUP_MINIMAL_WINDOW)); // warms the disk cache for both
+    secondsToShown(mainWindow);
+    for (int round = 0; round < rounds; ++round) {
+        minimal.push_back(secondsToShown(QStringLiteral(STARTUP_MINIMAL_WINDOW)));
+        program.push_back(secondsToShown(mainWindow));
+    }
+    const double m = median(program), b = median(minimal);
+    std::printf("start-up to the window shown (QPA %s), median of %d rounds\n",
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")), rounds);
+    std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (target <= 1.2x)\n", "main window:", m,
+                "minimal 884x489 window:", b, m / b);
+    return 0;
+}
