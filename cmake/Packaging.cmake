@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "FanRoomPoster developers")
 set(CPACK_PACKAGE_CONTACT "FanRoomPoster developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Posts scheduled comments into a fan-club room page through your browser")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A desktop scheduler with a Japanese user interface. At each due entry it starts your browser on the room "
     "page and pastes and sends the comment the way a person would; at end entries it asks the browser's windows "
     "to close. It needs an X11 session (or XWayland).")
