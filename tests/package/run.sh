@@ -31,7 +31,8 @@ fail() {
 }
 
 as_user() {
-    runuser -u "$TEST_USER" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$WORK/home" LANG=C.UTF-8 \
+    # Only /usr/bin and /bin, so the packaged program is the one that runs.
+    runuser -u "$TEST_USER" -- env -i PATH=/usr/bin:/bin HOME="$WORK/home" LANG=C.UTF-8 \
         ${DISPLAY_NAME:+DISPLAY="$DISPLAY_NAME"} "$@"
 }
 
