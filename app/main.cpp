@@ -1,5 +1,7 @@
 #include "AppIdentity.h"
+#include "CommandLine.h"
 #include "LinuxPlatform.h"
+#include "QtJapanese.h"
 #include "StandardErrorBox.h"
 #include "TerminationSignals.h"
 #include "UnitMain.h"
@@ -25,6 +27,8 @@ bool displayAvailable()
 
 int main(int argc, char *argv[])
 {
+    if (const int status = CommandLine::handle(argc, argv); status >= 0)
+        return status;
     if (!displayAvailable()) {
         std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop "
                    "session.\n",
@@ -33,6 +37,8 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(AppIdentity::version());
+    QGuiApplication::setDesktopFileName(AppIdentity::desktopId());
+    installQtJapanese(application);
 
     LinuxPlatform platform;
     runHandler(platform, nullptr, [&] {

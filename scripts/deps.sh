@@ -4,11 +4,13 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-       libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic)
+       libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic qt6-translations-l10n)
 # The end-to-end test drives a real browser on a virtual X11 desktop.
 e2e=(xvfb openbox chromium xdotool x11-utils python3 dbus-x11 procps)
 # The format check.
 check=(clang-format git)
+# The package test: validators of the desktop file and the metadata, and the .deb's dependencies.
+package=(desktop-file-utils appstream dpkg-dev)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
@@ -17,7 +19,7 @@ case "${1:-}" in
         # The program drives the user's browser; without Chrome, Chromium stands in.
         [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
         ;;
-    test) wanted=("${build[@]}" "${e2e[@]}" "${check[@]}") ;;
+    test) wanted=("${build[@]}" "${e2e[@]}" "${check[@]}" "${package[@]}") ;;
     *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
 esac
 

@@ -33,4 +33,5 @@ else
 fi
 
 tests/e2e/run.sh "$BUILD_DIR" || status=1
+tests/package/run.sh "$BUILD_DIR" || status=1
 exit $status

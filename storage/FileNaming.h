@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Names of the per-user files kept beside the executable: <base>_<user><ext>, with the
-// shared <base><ext> as the fallback for reading.
+// Names of the per-user files: <base>_<user><ext>, with the shared <base><ext> as the fallback
+// for reading. <base> is the executable's name without its extension, in the files' folder.
 namespace FileNaming {
 
 // The executable path without its extension ("a.b.exe" -> "a.b", "poster" -> "poster").
@@ -11,6 +11,11 @@ QString basePath(const QString &executablePath);
 
 // The file to use. With a user name: the per-user file, except that for reading a missing
 // per-user file falls back to the shared name. Without a user name: the shared name.
+//
+// The folder, for each kind of file: a portable copy keeps its files beside the executable, when
+// this user's file is there or the folder can be written. An installed program, whose folder the
+// user cannot write, keeps them in the user's configuration folder for it, named like the
+// executable without extension (~/.config/FanRoomPoster); asked for writing, this creates it.
 QString fileName(const QString &executablePath, const QString &userName, const QString &extension, bool forWriting);
 
 } // namespace FileNaming

@@ -1,26 +1,12 @@
 #include "AppIcon.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include <QDir>
 
 QIcon appIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0, 128, 0));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setPixelSize(size * 2 / 3);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("F"));
-        icon.addPixmap(pixmap);
-    }
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file));
     return icon;
 }

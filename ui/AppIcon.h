@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The picture of the window and the tray icon, drawn so no image file has to ship.
+// The picture of the window and the tray icon: the icon files the package installs, built in.
 QIcon appIcon();

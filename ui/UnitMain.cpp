@@ -13,6 +13,7 @@
 #include "ScheduleFile.h"
 #include "StandardErrorBox.h"
 #include "UnitText.h"
+#include "VersionText.h"
 #include "ui_UnitMain.h"
 
 #include <QCloseEvent>
@@ -196,8 +197,7 @@ void TFormMain::Btn_ExitClick()
 
 QString TFormMain::GetApplicationNameAndVersion() const
 {
-    const VersionInfo version = m_platform.versionInfo();
-    return QStringLiteral("%1 Ver.%2 %3").arg(version.productName, version.fileVersion, version.copyright);
+    return versionText(m_platform.versionInfo());
 }
 
 QString TFormMain::MakeIniFileName(const QString &caption, const QString &extension, bool forWriting)

@@ -66,4 +66,66 @@ TEST(FileNamingName, symlinkCountsByItsTarget)
     EXPECT_EQ(FileNaming::fileName(dir.filePath("p.exe"), "hana", ".lst", false), dir.filePath("p.lst"));
 }
 
+// Where the files live: beside a portable copy, in the configuration folder for an installed
+// program.
+class FileNamingFolder : public testing::Test {
+protected:
+    FileNamingFolder() : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", m_configHome.path().toLocal8Bit());
+    }
+    ~FileNamingFolder() override
+    {
+        QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+    }
+
+    QString beside(const QString &name) const { return m_program.filePath(name); }
+    QString config(const QString &name) const { return m_configHome.filePath("FanRoomPoster/" + name); }
+    QString portableExecutable() const { return beside("FanRoomPoster"); }
+    // An executable in a folder the user cannot write, as an installed one. Root writes any
+    // folder, so it gets one that does not exist.
+    QString installedExecutable() const
+    {
+        QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(m_program.path()).isWritable())
+            return beside("missing/FanRoomPoster");
+        return portableExecutable();
+    }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_configHome;
+    QByteArray m_oldConfigHome;
+};
+
+TEST_F(FileNamingFolder, writableFolder_keepsTheFilesBesideTheExecutable)
+{
+    EXPECT_EQ(FileNaming::fileName(portableExecutable(), "taro", ".INI", false), beside("FanRoomPoster.INI"));
+    EXPECT_EQ(FileNaming::fileName(portableExecutable(), "taro", ".INI", true), beside("FanRoomPoster_taro.INI"));
+    EXPECT_FALSE(QFileInfo::exists(config("")));
+}
+
+TEST_F(FileNamingFolder, usersFileBesideAReadOnlyExecutable_staysInUse)
+{
+    writeBytes(beside("FanRoomPoster_taro.INI"), "x");
+    QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(FileNaming::fileName(portableExecutable(), "taro", ".INI", false), beside("FanRoomPoster_taro.INI"));
+    EXPECT_EQ(FileNaming::fileName(portableExecutable(), "taro", ".INI", true), beside("FanRoomPoster_taro.INI"));
+}
+
+TEST_F(FileNamingFolder, installedProgram_usesTheConfigurationFolderCreatedOnFirstSave)
+{
+    writeBytes(beside("FanRoomPoster.INI"), "x"); // a shared file alone does not make a portable copy
+    const QString executable = installedExecutable();
+
+    EXPECT_EQ(FileNaming::fileName(executable, "taro", ".INI", false), config("FanRoomPoster.INI"));
+    EXPECT_FALSE(QFileInfo::exists(config(""))) << "reading creates nothing";
+    EXPECT_EQ(FileNaming::fileName(executable, "taro", ".INI", true), config("FanRoomPoster_taro.INI"));
+    EXPECT_TRUE(QFileInfo(config("")).isDir());
+
+    writeBytes(config("FanRoomPoster_taro.INI"), "x");
+    EXPECT_EQ(FileNaming::fileName(executable, "taro", ".INI", false), config("FanRoomPoster_taro.INI"));
+    EXPECT_EQ(FileNaming::fileName(executable, "", ".lst", true), config("FanRoomPoster.lst"));
+}
+
 } // namespace

@@ -1,0 +1,6 @@
+#include "VersionText.h"
+
+QString versionText(const VersionInfo &version)
+{
+    return QStringLiteral("%1 Ver.%2 %3").arg(version.productName, version.fileVersion, version.copyright);
+}
