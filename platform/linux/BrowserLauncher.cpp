@@ -11,10 +11,21 @@ namespace {
 
 LaunchResult failure(const QString &executable, const QString &reason)
 {
-    return {false, QStringLiteral("ブラウザ \"%1\" を起動できません。%2").arg(executable, reason)};
+    LaunchResult result;
+    result.error = QStringLiteral("ブラウザ \"%1\" を起動できません。%2").arg(executable, reason);
+    return result;
 }
 
 } // namespace
+
+QString resolve(const QString &executable)
+{
+    if (executable.isEmpty())
+        return QString();
+    const QString program
+        = executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
+    return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+}
 
 LaunchResult start(const QString &executable, const QString &argument, const QByteArray &startupId, qint64 *pid)
 {
@@ -50,7 +61,9 @@ LaunchResult start(const QString &executable, const QString &argument, const QBy
         const QString reason = process.errorString();
         return failure(executable, reason.isEmpty() ? QStringLiteral("原因は不明です。") : reason);
     }
-    return {true, {}};
+    LaunchResult result;
+    result.started = true;
+    return result;
 }
 
 } // namespace BrowserLauncher

@@ -2,9 +2,12 @@
 
 #include "X11Connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <map>
 
 namespace SyntheticKeys {
 
@@ -38,19 +41,112 @@ bool hasXTest(Display *d)
     return present;
 }
 
+int activeGroup(Display *d)
+{
+    XkbStateRec state{};
+    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
+        return 0;
+    return state.group;
+}
+
+// A key code with no keysym at all, free to carry a keysym for a moment.
+KeyCode spareKeyCode(Display *d)
+{
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym *map = XGetKeyboardMapping(d, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    if (!map)
+        return 0;
+    KeyCode spare = 0;
+    // From the top: the high codes are the ones no keyboard has.
+    for (int code = maxCode; code >= minCode && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode && empty; ++i)
+            empty = map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = KeyCode(code);
+    }
+    XFree(map);
+    return spare;
+}
+
+void setKeySym(Display *d, KeyCode code, KeySym sym)
+{
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(d, code, 2, syms, 1);
+    XSync(d, False);
+}
+
+// Keys pressed on a borrowed key code, to be released on the same code and then given back.
+std::map<SyntheticKey, KeyCode> &borrowedCodes()
+{
+    static std::map<SyntheticKey, KeyCode> codes;
+    return codes;
+}
+
 } // namespace
 
-void send(X11Connection &x11, SyntheticKey key, bool pressed)
+unsigned char keyCodeOnActiveLayout(X11Connection &x11, unsigned long keySym)
+{
+    Display *d = x11.display();
+    if (!d)
+        return 0;
+    const int group = activeGroup(d);
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    for (int code = minCode; code <= maxCode; ++code) {
+        if (XkbKeycodeToKeysym(d, KeyCode(code), group, 0) == KeySym(keySym))
+            return KeyCode(code);
+    }
+    return 0;
+}
+
+bool send(X11Connection &x11, SyntheticKey key, bool pressed)
 {
     Display *d = x11.display();
     if (!d || !hasXTest(d))
-        return;
+        return false;
+    auto &borrowed = borrowedCodes();
+    if (!pressed) {
+        if (const auto it = borrowed.find(key); it != borrowed.end()) {
+            const KeyCode code = it->second;
+            borrowed.erase(it);
+            XTestFakeKeyEvent(d, code, False, CurrentTime);
+            XSync(d, False);
+            setKeySym(d, code, NoSymbol);
+            return true;
+        }
+    }
     // Looked up each time: the user may switch keyboard layouts while the program runs.
-    const KeyCode code = XKeysymToKeycode(d, keySymOf(key));
+    KeyCode code = keyCodeOnActiveLayout(x11, keySymOf(key));
+    if (code == 0 && pressed) {
+        code = spareKeyCode(d);
+        if (code == 0)
+            return false;
+        setKeySym(d, code, keySymOf(key));
+        borrowed[key] = code;
+    }
     if (code == 0)
-        return;
+        return false;
     XTestFakeKeyEvent(d, code, pressed ? True : False, CurrentTime);
     XFlush(d);
+    return true;
+}
+
+bool modifiersHeld(X11Connection &x11)
+{
+    Display *d = x11.display();
+    if (!d)
+        return false;
+    XkbStateRec state{};
+    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
+        return false;
+    // Mod2 is Num Lock and Lock is Caps Lock on every common layout: locks, not held keys.
+    constexpr unsigned held = ShiftMask | ControlMask | Mod1Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    return ((state.base_mods | state.latched_mods) & held) != 0;
 }
 
 } // namespace SyntheticKeys
