@@ -1,5 +1,8 @@
 #include "AppIdentity.h"
+#include "FileNaming.h"
+#include "InstanceLock.h"
 #include "LinuxPlatform.h"
+#include "SessionPlatform.h"
 #include "StandardErrorBox.h"
 #include "UnitMain.h"
 
@@ -24,6 +27,7 @@ bool displayAvailable()
 
 int main(int argc, char *argv[])
 {
+    SessionPlatform::preferX11();
     if (!displayAvailable()) {
         std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop "
                    "session.\n",
@@ -34,6 +38,14 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(AppIdentity::version());
 
     LinuxPlatform platform;
+    // One copy per set of files: a second one would post every entry again.
+    InstanceLock lock(
+        FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lock"), true));
+    if (!lock.tryLock() && lock.heldByAnotherCopy()) {
+        platform.showInformation(nullptr, AppIdentity::title(),
+                                 QStringLiteral("このプログラムは同じファイルを使って既に動いています。"));
+        return 1;
+    }
     runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
         formMain.show();
