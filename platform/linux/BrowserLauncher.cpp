@@ -22,8 +22,7 @@ QString resolve(const QString &executable)
 {
     if (executable.isEmpty())
         return QString();
-    const QString program
-        = executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
+    const QString program = executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
     return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
 }
 

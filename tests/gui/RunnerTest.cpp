@@ -102,7 +102,8 @@ private slots:
         QCOMPARE(r.platform.logWith("key Return").size(), 2);
         QCOMPARE(r.schedule().count(), 0);
         // Recorded with the time of its outcome, and shown in the status bar.
-        QCOMPARE(r.readFile("_taro.log"), QByteArray("2021/11/25 18:13:11\t書き込みました\t2021/11/25 18:13\thttp://room\thello\n"));
+        QCOMPARE(r.readFile("_taro.log"),
+                 QByteArray("2021/11/25 18:13:11\t書き込みました\t2021/11/25 18:13\thttp://room\thello\n"));
         QCOMPARE(r.window->LabelOutcome->text(), QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました"));
     }
 
@@ -166,9 +167,10 @@ private slots:
         const QString missed = "予定より 5 分以上遅れたため、書き込まずに削除しました";
         QCOMPARE(r.platform.logWith("balloon"),
                  QStringList({"balloon 2021/11/25 18:13 " + missed, endBalloon, "balloon 2021/11/25 19:13 " + missed}));
-        QCOMPARE(r.postLog(), QStringList({missed + "\t2021/11/25 18:13\thttp://room\tまもなく 18:15 です",
-                                           "ブラウザのウィンドウ 1 個に終了を求めました\t2021/11/25 18:15\t\t",
-                                           missed + "\t2021/11/25 19:13\thttp://room\tまもなく 19:15 です"}));
+        QCOMPARE(r.postLog(),
+                 QStringList({missed + "\t2021/11/25 18:13\thttp://room\tまもなく 18:15 です",
+                              "ブラウザのウィンドウ 1 個に終了を求めました\t2021/11/25 18:15\t\t",
+                              missed + "\t2021/11/25 19:13\thttp://room\tまもなく 19:15 です"}));
         QCOMPARE(r.rows(), QStringList("2021/11/25 21:30|書込|on time|http://room|"));
     }
 

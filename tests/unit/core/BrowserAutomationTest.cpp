@@ -237,10 +237,8 @@ TEST(CloseBrowserWindows, recognisesTheBrowserBehindABareNameALinkAWrapperOrAnUp
         {3, "editor", 12}, // another program
         {4, "a file really named so", 13},
     };
-    platform.processExecutables = {{10, browser},
-                                   {11, browser + " (deleted)"},
-                                   {12, "/usr/bin/editor"},
-                                   {13, "/usr/bin/editor (deleted)"}};
+    platform.processExecutables
+        = {{10, browser}, {11, browser + " (deleted)"}, {12, "/usr/bin/editor"}, {13, "/usr/bin/editor (deleted)"}};
     platform.resolvedExecutables = {{"chromium", browser}, {"/usr/bin/chromium-link", browser}};
     const QStringList both = {"close window 1", "close window 2"};
 
