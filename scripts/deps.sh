@@ -6,7 +6,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
        libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic)
 # The end-to-end test drives a real browser on a virtual X11 desktop.
-e2e=(xvfb openbox chromium xdotool x11-utils python3 dbus-x11 procps)
+e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps x11-xkb-utils)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
