@@ -79,11 +79,16 @@ void setKeySym(Display *d, KeyCode code, KeySym sym)
     XSync(d, False);
 }
 
-// Keys pressed on a borrowed key code, to be released on the same code and then given back.
-std::map<SyntheticKey, KeyCode> &borrowedCodes()
+// The key code each pressed key went down on, so it comes up on the same one (the user may
+// switch layouts in between), and whether that code was borrowed and must be given back.
+struct PressedKey {
+    KeyCode code = 0;
+    bool borrowed = false;
+};
+std::map<SyntheticKey, PressedKey> &pressedKeys()
 {
-    static std::map<SyntheticKey, KeyCode> codes;
-    return codes;
+    static std::map<SyntheticKey, PressedKey> keys;
+    return keys;
 }
 
 } // namespace
@@ -109,29 +114,29 @@ bool send(X11Connection &x11, SyntheticKey key, bool pressed)
     Display *d = x11.display();
     if (!d || !hasXTest(d))
         return false;
-    auto &borrowed = borrowedCodes();
+    auto &pressedNow = pressedKeys();
     if (!pressed) {
-        if (const auto it = borrowed.find(key); it != borrowed.end()) {
-            const KeyCode code = it->second;
-            borrowed.erase(it);
-            XTestFakeKeyEvent(d, code, False, CurrentTime);
-            XSync(d, False);
-            setKeySym(d, code, NoSymbol);
-            return true;
-        }
+        const auto it = pressedNow.find(key);
+        if (it == pressedNow.end())
+            return false;
+        const PressedKey down = it->second;
+        pressedNow.erase(it);
+        XTestFakeKeyEvent(d, down.code, False, CurrentTime);
+        XSync(d, False);
+        if (down.borrowed)
+            setKeySym(d, down.code, NoSymbol);
+        return true;
     }
     // Looked up each time: the user may switch keyboard layouts while the program runs.
-    KeyCode code = keyCodeOnActiveLayout(x11, keySymOf(key));
-    if (code == 0 && pressed) {
-        code = spareKeyCode(d);
-        if (code == 0)
+    PressedKey down{keyCodeOnActiveLayout(x11, keySymOf(key)), false};
+    if (down.code == 0) {
+        down = {spareKeyCode(d), true};
+        if (down.code == 0)
             return false;
-        setKeySym(d, code, keySymOf(key));
-        borrowed[key] = code;
+        setKeySym(d, down.code, keySymOf(key));
     }
-    if (code == 0)
-        return false;
-    XTestFakeKeyEvent(d, code, pressed ? True : False, CurrentTime);
+    pressedNow[key] = down;
+    XTestFakeKeyEvent(d, down.code, True, CurrentTime);
     XFlush(d);
     return true;
 }
