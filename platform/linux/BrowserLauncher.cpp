@@ -16,13 +16,17 @@ LaunchResult failure(const QString &executable, const QString &reason)
     return result;
 }
 
+// A bare name is looked up on PATH, as a shell would; empty when it is not found there.
+QString programFor(const QString &executable)
+{
+    return executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
+}
+
 } // namespace
 
 QString resolve(const QString &executable)
 {
-    if (executable.isEmpty())
-        return QString();
-    const QString program = executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
+    const QString program = executable.isEmpty() ? QString() : programFor(executable);
     return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
 }
 
@@ -32,13 +36,9 @@ LaunchResult start(const QString &executable, const QString &argument, const QBy
     if (executable.isEmpty())
         return failure(executable, QStringLiteral("パスが指定されていません。"));
 
-    // A bare name is looked up on PATH, as a shell would.
-    QString program = executable;
-    if (!executable.contains(u'/')) {
-        program = QStandardPaths::findExecutable(executable);
-        if (program.isEmpty())
-            return failure(executable, QStringLiteral("ファイルが見つかりません。"));
-    }
+    const QString program = programFor(executable);
+    if (program.isEmpty())
+        return failure(executable, QStringLiteral("ファイルが見つかりません。"));
     const QFileInfo info(program);
     if (!info.exists())
         return failure(executable, QStringLiteral("ファイルが見つかりません。"));

@@ -235,7 +235,7 @@ TEST(CloseBrowserWindows, recognisesTheBrowserBehindABareNameALinkAWrapperOrAnUp
         {1, "room", 10}, // runs the browser
         {2, "room after an upgrade", 11}, // its file was replaced while it ran
         {3, "editor", 12}, // another program
-        {4, "a file really named so", 13},
+        {4, "another program, upgraded", 13},
     };
     platform.processExecutables
         = {{10, browser}, {11, browser + " (deleted)"}, {12, "/usr/bin/editor"}, {13, "/usr/bin/editor (deleted)"}};
