@@ -105,7 +105,7 @@ void TFormMain::setUpControls()
 
     LabelOutcome = new QLabel(this);
     LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
-    LabelOutcome->setFixedWidth(480);
+    LabelOutcome->setFixedWidth(270); // the version text keeps the rest
     ui->StatusBar1->addPermanentWidget(LabelOutcome);
 
     TrayIcon1 = new QSystemTrayIcon(appIcon(), this);
@@ -403,10 +403,11 @@ ScheduleRecord TFormMain::recordOf(ScheduleList::EntryId entry) const
 void TFormMain::recordOutcome(const ScheduleRecord &entry, const QString &outcome)
 {
     const QDateTime when = m_platform.now();
-    const QString status = QStringLiteral("%1  %2  %3")
-                               .arg(DateTimeText::formatClock(when.time(), separators()), entry.dateTime, outcome);
-    LabelOutcome->setToolTip(status);
-    LabelOutcome->setText(LabelOutcome->fontMetrics().elidedText(status, Qt::ElideRight, LabelOutcome->width()));
+    // At a glance the time and the outcome; the entry it concerns on pointing at it.
+    const QString time = DateTimeText::formatClock(when.time(), separators());
+    LabelOutcome->setToolTip(QStringLiteral("%1  %2  %3").arg(time, entry.dateTime, outcome));
+    LabelOutcome->setText(LabelOutcome->fontMetrics().elidedText(time + QStringLiteral("  ") + outcome, Qt::ElideRight,
+                                                                 LabelOutcome->width()));
     try {
         PostLog::append(MakeIniFileName(QString(), postLogExtension, true),
                         {when, outcome, entry.dateTime, entry.url, entry.comment});

@@ -104,7 +104,8 @@ private slots:
         // Recorded with the time of its outcome, and shown in the status bar.
         QCOMPARE(r.readFile("_taro.log"),
                  QByteArray("2021/11/25 18:13:11\t書き込みました\t2021/11/25 18:13\thttp://room\thello\n"));
-        QCOMPARE(r.window->LabelOutcome->text(), QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました"));
+        QCOMPARE(r.window->LabelOutcome->text(), QStringLiteral("18:13:11  書き込みました"));
+        QCOMPARE(r.window->LabelOutcome->toolTip(), QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました"));
     }
 
     void failedPosting_isRecordedAndNotifiedAndTheRunnerGoesOn()
