@@ -2,16 +2,16 @@
 
 #include "AppError.h"
 
+#include <QHash>
+
 QString ChromeExePath;
 
 namespace {
 
-// What the last successful launch from a path turned out to run (a wrapper script's browser).
-struct LaunchedBrowser {
-    QString path;
-    QString executable;
-};
-LaunchedBrowser lastLaunch;
+// What the launches from each path turned out to run (a wrapper script's browser). Kept, not
+// replaced, so a launch that could not be watched long enough does not forget what an earlier
+// one found.
+QHash<QString, QStringList> launchedExecutables;
 
 // Every file name the browser's processes may report, for the path in the settings.
 QStringList browserFileNames(Platform &platform, const QString &executable)
@@ -22,8 +22,7 @@ QStringList browserFileNames(Platform &platform, const QString &executable)
     names << executable;
     if (const QString resolved = platform.resolveExecutable(executable); !resolved.isEmpty())
         names << resolved;
-    if (lastLaunch.path == executable && !lastLaunch.executable.isEmpty())
-        names << lastLaunch.executable;
+    names += launchedExecutables.value(executable);
     return names;
 }
 
@@ -171,8 +170,9 @@ LaunchResult launchBrowser(Platform &platform, const QString &executable, const 
     if (!result.started)
         throw AppError(result.error.isEmpty() ? QStringLiteral("ブラウザ \"%1\" を起動できません").arg(executable)
                                               : result.error);
-    if (!result.executable.isEmpty())
-        lastLaunch = {executable, result.executable};
+    if (QStringList &known = launchedExecutables[executable];
+        !result.executable.isEmpty() && !known.contains(result.executable))
+        known << result.executable;
     return result;
 }
 
