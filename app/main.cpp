@@ -4,6 +4,7 @@
 #include "LinuxPlatform.h"
 #include "SessionPlatform.h"
 #include "StandardErrorBox.h"
+#include "TerminationSignals.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -48,6 +49,14 @@ int main(int argc, char *argv[])
     }
     runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
+        // A termination signal or the end of the desktop session runs the close with nobody to ask.
+        TerminationSignals termination;
+        const auto closeUnattended = [&formMain] {
+            formMain.closeUnattended();
+            QCoreApplication::quit();
+        };
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &formMain, closeUnattended);
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &formMain, closeUnattended);
         formMain.show();
         application.exec();
     });

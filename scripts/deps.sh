@@ -5,8 +5,11 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
        libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic)
-# The end-to-end test drives a real browser on a virtual X11 desktop.
+# The end-to-end test drives a real browser on a virtual X11 desktop; its other program is a Tk
+# text box. The keyboard-layout test runs its own Xvfb with setxkbmap.
 e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps x11-xkb-utils)
+# The format check.
+check=(clang-format git)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
@@ -15,7 +18,7 @@ case "${1:-}" in
         # The program drives the user's browser; without Chrome, Chromium stands in.
         [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
         ;;
-    test) wanted=("${build[@]}" "${e2e[@]}") ;;
+    test) wanted=("${build[@]}" "${e2e[@]}" "${check[@]}") ;;
     *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
 esac
 

@@ -1,13 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit and window tests through ctest,
-# then the end-to-end test with a real browser (which needs root to create its test user).
+# Installs what is missing, then runs every check: the format check, a build with warnings as
+# errors and its unit and window tests, the same tests in an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and the end-to-end test with a real browser (which needs
+# root to create its test user).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
 scripts/deps.sh test || exit 1
-BUILD_DIR=$BUILD_DIR scripts/build.sh || exit 1
 
 status=0
+scripts/check-format.sh || status=1
+BUILD_DIR=$BUILD_DIR WARNINGS_AS_ERRORS=ON scripts/build.sh || exit 1
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=1
+
+# Root reads and writes every file, so the checks of file rights run again as an ordinary user.
+if [[ $(id -u) -eq 0 ]] && ! runuser -u nobody -- test -x "$BUILD_DIR/tests/unit/storage_tests"; then
+    echo "== file-rights tests skipped: the user nobody cannot reach $BUILD_DIR"
+elif [[ $(id -u) -eq 0 ]]; then
+    echo "== file-rights tests as the user nobody"
+    for test in tests/unit/storage_tests tests/gui/MainWindowTest tests/gui/EntryEditorTest; do
+        runuser -u nobody -- env HOME=/tmp QT_QPA_PLATFORM=offscreen "$BUILD_DIR/$test" >"/tmp/nobody-${test##*/}.log" 2>&1 \
+            && echo "passed: $test" || { cat "/tmp/nobody-${test##*/}.log"; echo "failed: $test"; status=1; }
+    done
+fi
+
+echo "== unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+if BUILD_DIR=$SANITIZE_BUILD_DIR BUILD_TYPE=Debug WARNINGS_AS_ERRORS=ON SANITIZE=ON scripts/build.sh; then
+    (cd "$SANITIZE_BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=1
+else
+    status=1
+fi
+
 tests/e2e/run.sh "$BUILD_DIR" || status=1
 exit $status

@@ -6,8 +6,8 @@ namespace HistoryFile {
 
 TextLines load(const QString &path)
 {
-    // A directory counts as present, so that it is reported instead of silently giving no history.
-    if (!QFileInfo::exists(path))
+    // Only a file counts: a directory at the name means no history yet.
+    if (!QFileInfo(path).isFile())
         return {};
     return TextLineFile::read(path);
 }

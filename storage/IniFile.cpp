@@ -43,7 +43,8 @@ IniLine parseLine(const QString &line)
     if (text.isEmpty() || text.front() == u';')
         return {};
     if (text.front() == u'[') {
-        const qsizetype close = text.lastIndexOf(u']');
+        // As the profile calls do: the name runs to the first "]", whatever follows it.
+        const qsizetype close = text.indexOf(u']');
         if (close > 0)
             return {IniLine::Kind::Section, trimBlanks(text.sliced(1, close - 1)), {}};
     }
@@ -118,32 +119,40 @@ std::optional<int> parseInteger(const QString &text)
 
 IniFile::IniFile(const QString &path) : m_path(path)
 {
-    if (!QFileInfo::exists(path))
+    // A directory at the name holds no settings to keep; writing there then fails as usual.
+    if (!QFileInfo(path).isFile())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = true;
+        m_unreadableReason = file.errorString();
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_unreadable = true;
+        m_unreadableReason = file.errorString();
         return;
     }
-    m_lines = TextLineFile::decode(bytes).lines;
+    TextLines text = TextLineFile::decode(bytes);
+    // Lines full of replacement characters would give wrong settings and, written back, destroy the file.
+    if (!text.decoded) {
+        m_unreadableReason = TextLineFile::undecodableReason();
+        return;
+    }
+    m_lines = std::move(text.lines);
 }
 
 IniFile::Location IniFile::locate(const QString &section, const QString &key) const
 {
+    // Only the first section of the name counts, for reading and writing alike, as with the profile calls.
     Location location;
     bool inSection = false;
-    bool inFirstSection = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const IniLine line = parseLine(m_lines.at(i));
         if (line.kind == IniLine::Kind::Section) {
-            inSection = sameName(line.name, section);
-            inFirstSection = inSection && location.sectionInsert < 0;
-            if (inFirstSection)
+            if (inSection)
+                break;
+            inSection = location.sectionInsert < 0 && sameName(line.name, section);
+            if (inSection)
                 location.sectionInsert = i + 1;
             continue;
         }
@@ -154,7 +163,7 @@ IniFile::Location IniFile::locate(const QString &section, const QString &key) co
             return location;
         }
         // New keys go after the section's last non-blank line, not after the blank lines before the next section.
-        if (inFirstSection && !trimBlanks(m_lines.at(i)).isEmpty())
+        if (!trimBlanks(m_lines.at(i)).isEmpty())
             location.sectionInsert = i + 1;
     }
     return location;
@@ -209,7 +218,7 @@ void IniFile::commit()
 {
     const QString message
         = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()));
-    if (m_unreadable)
+    if (!m_unreadableReason.isEmpty())
         throw AppError(message);
     try {
         TextLineFile::write(m_path, m_lines, TextEncoding::Ansi);

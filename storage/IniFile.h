@@ -4,12 +4,16 @@
 #include <QStringList>
 
 // An INI file with the semantics of the Windows profile calls: case-insensitive section and
-// key names, values cut to 2047 characters, writes that keep every other line of the file.
-// Changes are kept in memory until commit(), which replaces the file atomically.
+// key names, only the first section of a name used, values cut to 2047 characters, writes that
+// keep every other line of the file.
+// Changes are kept in memory until commit(), which replaces the file (see FileReplacement).
 class IniFile {
 public:
     explicit IniFile(const QString &path); // reads the file if it exists; never creates it
     const QString &path() const { return m_path; }
+    // Why a file that exists could not be read (its bytes are not text, or no rights): empty when
+    // it was read or is missing. Such a file reads as empty and commit() refuses to replace it.
+    const QString &unreadableReason() const { return m_unreadableReason; }
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // "0x..." is hexadecimal, anything else decimal with an optional sign; the default for a
@@ -35,5 +39,5 @@ private:
 
     QString m_path;
     QStringList m_lines;
-    bool m_unreadable = false; // the file exists but could not be read: writing it would lose its content
+    QString m_unreadableReason;
 };

@@ -1,13 +1,17 @@
 #include "TextLineFile.h"
 
 #include "AppError.h"
+#include "FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -39,11 +43,31 @@ const Mark marks[] = {
     {"\xFE\xFF", TextEncoding::Utf16Be, QStringConverter::Utf16BE},
 };
 
+// The code page the Windows version of the program wrote its files in.
+const char windowsCodePage[] = "windows-31j";
+
 // The mark is removed by hand; a second one belongs to the text, so the decoder must keep it.
-QString decodeText(QByteArrayView bytes, QStringConverter::Encoding encoding)
+// Nothing when the bytes are not text in that encoding.
+std::optional<QString> decodeText(QByteArrayView bytes, QStringDecoder decoder)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QStringDecoder unicodeDecoder(QStringConverter::Encoding encoding)
+{
+    return QStringDecoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+}
+
+std::optional<QString> decodeWithoutMark(QByteArrayView bytes)
+{
+    if (std::optional<QString> text = decodeText(bytes, unicodeDecoder(QStringConverter::Utf8)))
+        return text;
+    return decodeText(bytes, QStringDecoder(windowsCodePage, QStringConverter::Flag::ConvertInitialBom));
 }
 
 QStringList splitLines(const QString &text)
@@ -72,16 +96,20 @@ namespace TextLineFile {
 TextLines decode(const QByteArray &bytes)
 {
     TextLines result;
-    for (const Mark &mark : marks) {
-        if (bytes.startsWith(mark.bytes)) {
-            result.encoding = mark.encoding;
-            result.lines = splitLines(decodeText(QByteArrayView(bytes).sliced(mark.bytes.size()), mark.converter));
-            return result;
-        }
+    std::optional<QString> text;
+    const Mark *found = std::find_if(std::begin(marks), std::end(marks),
+                                     [&bytes](const Mark &mark) { return bytes.startsWith(mark.bytes); });
+    if (found != std::end(marks)) {
+        result.encoding = found->encoding;
+        text = decodeText(QByteArrayView(bytes).sliced(found->bytes.size()), unicodeDecoder(found->converter));
+    } else {
+        // The system code page on Linux is UTF-8, whatever the process locale says.
+        result.encoding = TextEncoding::Ansi;
+        text = decodeWithoutMark(bytes);
     }
-    // The system code page on Linux is UTF-8, whatever the process locale says.
-    result.encoding = TextEncoding::Ansi;
-    result.lines = splitLines(decodeText(bytes, QStringConverter::Utf8));
+    result.decoded = text.has_value();
+    if (text)
+        result.lines = splitLines(*text);
     return result;
 }
 
@@ -133,32 +161,22 @@ TextLines read(const QString &path)
         throw AppError(cannotOpen(path, file.errorString()));
 
     TextLines result = decode(bytes);
+    if (!result.decoded)
+        throw AppError(cannotOpen(path, undecodableReason()));
     result.fromFile = true;
     return result;
 }
 
 void write(const QString &path, const QStringList &lines, TextEncoding encoding)
 {
-    const QByteArray bytes = encode(lines, encoding);
-    QSaveFile file(path);
-    // Writing in place could leave a torn file behind; without the rename the save fails.
-    file.setDirectWriteFallback(false);
-    // Buffered, a short write at the final flush (a full disk) goes unnoticed and a cut file is committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError(cannotCreate(path, file.errorString()));
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        // After a short write, writing the rest gives the system's reason.
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw AppError(cannotCreate(path, reason));
-        }
-        written += count;
-    }
-    if (!file.commit())
-        throw AppError(cannotCreate(path, file.errorString()));
+    const QString reason = FileReplacement::replace(path, encode(lines, encoding));
+    if (!reason.isEmpty())
+        throw AppError(cannotCreate(path, reason));
+}
+
+QString undecodableReason()
+{
+    return QStringLiteral("文字コードを判別できません (UTF-8 でも Shift-JIS (CP932) でもありません)");
 }
 
 } // namespace TextLineFile

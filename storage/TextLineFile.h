@@ -11,12 +11,17 @@ struct TextLines {
     QStringList lines;
     TextEncoding encoding = TextEncoding::Ansi;
     bool fromFile = false; // false when there was no file to read
+    // False when the bytes are not text in the encoding found (for a file without a mark: neither
+    // UTF-8 nor CP932). The lines then hold replacement characters and must not be saved back.
+    bool decoded = true;
 };
 
 namespace TextLineFile {
 
-// Decodes by byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE, in that order) or as Ansi, and
-// splits at CR LF, CR or LF; a line end at the very end adds no empty line.
+// Decodes by byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE, in that order); without a mark as
+// UTF-8, or as CP932 (Shift-JIS, the code page of files written on a Japanese Windows) when the
+// bytes are not UTF-8; either way the encoding is Ansi, so saving converts the file to UTF-8.
+// Splits at CR LF, CR or LF; a line end at the very end adds no empty line.
 TextLines decode(const QByteArray &bytes);
 // Every line followed by CR LF; a byte-order mark for the Unicode encodings.
 QByteArray encode(const QStringList &lines, TextEncoding encoding);
@@ -25,9 +30,13 @@ QByteArray encode(const QStringList &lines, TextEncoding encoding);
 // line comes back as one line.
 QString foldLineBreaks(QString text);
 
-// Throws AppError "ファイル <path> は開けません。 <reason> " when the file cannot be read.
+// Throws AppError "ファイル <path> は開けません。 <reason> " when the file cannot be read or its
+// bytes cannot be decoded.
 TextLines read(const QString &path);
-// Replaces the file atomically. Throws AppError "ファイル "<path>" を作成できません。<reason>".
+// Replaces the file (see FileReplacement). Throws AppError "ファイル "<path>" を作成できません。<reason>".
 void write(const QString &path, const QStringList &lines, TextEncoding encoding);
+
+// Why the bytes of a file could not be read as text, for the user.
+QString undecodableReason();
 
 } // namespace TextLineFile

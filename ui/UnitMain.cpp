@@ -17,6 +17,8 @@
 #include "ui_UnitMain.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -24,6 +26,8 @@
 #include <QRegularExpressionValidator>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -153,9 +157,29 @@ void TFormMain::FormClose()
     saveSchedule();
 }
 
+QStringList TFormMain::closeUnattended()
+{
+    if (m_closedUnattended)
+        return {};
+    QStringList failures;
+    // Unlike FormClose, a failed settings write does not keep the schedule from being saved.
+    for (void (TFormMain::*save)() : {&TFormMain::saveSettings, &TFormMain::saveSchedule}) {
+        try {
+            (this->*save)();
+        } catch (const AppError &error) {
+            failures.append(error.message());
+        }
+    }
+    for (const QString &failure : failures)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(failure));
+    m_closedUnattended = true;
+    close();
+    return failures;
+}
+
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    if (runHandler(m_platform, this, [this] { FormClose(); }))
+    if (m_closedUnattended || runHandler(m_platform, this, [this] { FormClose(); }))
         event->accept();
     else
         event->ignore();
@@ -201,7 +225,16 @@ void TFormMain::loadSettings()
 
 void TFormMain::saveSettings()
 {
-    IniFile ini(MakeIniFileName(QString(), QStringLiteral(".INI"), true));
+    const QString path = MakeIniFileName(QString(), QStringLiteral(".INI"), true);
+    IniFile ini(path);
+    if (!ini.unreadableReason().isEmpty()) {
+        leaveFileAlone(
+            path,
+            QStringLiteral("%1 に書き込めません。ファイルを読めないため (%2)、上書きせずにそのままにしてあります。"
+                           "このままもう一度閉じると、設定を保存せずに終了します")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), ini.unreadableReason()));
+        return;
+    }
     ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), pos().y());
     ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Left"), pos().x());
     ini.writeString(QStringLiteral("Cmd"), QStringLiteral("Chrome"), ui->EditChrome->text());
@@ -223,19 +256,42 @@ void TFormMain::loadSchedule()
     try {
         m_schedule.appendRecords(ScheduleFile::load(path));
     } catch (const AppError &) {
-        m_scheduleLoadFailed = true;
+        m_unreadableSchedule = path;
         throw;
     }
 }
 
 void TFormMain::saveSchedule()
 {
-    // The entries of a file that could not be read were never shown; keep them rather than
-    // replace them with this run's list.
-    if (m_scheduleLoadFailed)
-        return;
+    const QString path = MakeIniFileName(QString(), QStringLiteral(".lst"), true);
+    // Writing this run's list over a file that could not be read would lose the entries in it.
+    // When it has become readable they join the list; while it is not, it stays as it is. An
+    // unreadable shared file is never the one written, so the per-user file is saved as usual.
+    if (path == m_unreadableSchedule) {
+        try {
+            m_schedule.appendRecords(ScheduleFile::load(path));
+            m_unreadableSchedule.clear();
+        } catch (const AppError &error) {
+            leaveFileAlone(path,
+                           QStringLiteral("スケジュールを保存していません。%1上書きすると読めない内容が失われるため、"
+                                          "ファイルはそのままにしてあります。読めるようにしてから閉じ直すと、"
+                                          "その内容とあわせて保存します。このままもう一度閉じると、"
+                                          "スケジュールを保存せずに終了します")
+                               .arg(error.message()));
+            return;
+        }
+    }
     const QList<ScheduleRecord> records = m_schedule.records();
-    ScheduleFile::save(MakeIniFileName(QString(), QStringLiteral(".lst"), true), records);
+    ScheduleFile::save(path, records);
+}
+
+void TFormMain::leaveFileAlone(const QString &path, const QString &message)
+{
+    // Told once, the user may leave without saving the file instead of being stuck with the window.
+    if (m_filesLeftAlone.contains(path))
+        return;
+    m_filesLeftAlone.append(path);
+    throw AppError(message);
 }
 
 void TFormMain::setPanelColours(const QColor &background, const QColor &text)

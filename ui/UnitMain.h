@@ -31,6 +31,10 @@ public:
     // Start-up and closing
     void FormCreate();
     void FormClose(); // throws when a file cannot be written
+    // The close when nobody is there to answer a box (a termination signal, the end of the
+    // desktop session): saves what can be saved, writes each failure to standard error and
+    // closes the window whatever happened. Returns the failures.
+    QStringList closeUnattended();
     void Btn_ExitClick();
     QString GetApplicationNameAndVersion() const;
     QString MakeIniFileName(const QString &caption, const QString &extension, bool forWriting);
@@ -72,6 +76,7 @@ private:
     void saveSettings();
     void loadSchedule();
     void saveSchedule();
+    void leaveFileAlone(const QString &path, const QString &message);
     void startTimer1();
     void stopRunner();
     void setPanelColours(const QColor &background, const QColor &text);
@@ -88,8 +93,13 @@ private:
     ScheduleList m_schedule;
     TFormText *m_formText = nullptr;
     bool Running = false;
-    // A schedule file that could not be read at start-up is not overwritten at the close.
-    bool m_scheduleLoadFailed = false;
+    // A schedule file that could not be read at start-up: its entries were never shown, so it is
+    // not overwritten at the close.
+    QString m_unreadableSchedule;
+    // Unreadable files that a close has already refused to overwrite, telling the user; the next
+    // close leaves them as they are and goes on.
+    QStringList m_filesLeftAlone;
+    bool m_closedUnattended = false;
     // The failure the last tick showed; the same failure is not shown again while it persists.
     QString m_shownTickFailure;
     bool m_tickFailureBoxOpen = false;

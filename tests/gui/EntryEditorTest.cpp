@@ -210,13 +210,27 @@ private slots:
         QCOMPARE(f.rows(), before);
         QVERIFY2(f.window->isRunning(), "CheckSche ran after the failed save");
 
-        // The shared file cannot be read: the dialog does not open.
-        QVERIFY(QDir(f.dir.path()).mkdir("FanRoomPoster.Text"));
+        // The file cannot be decoded: the dialog does not open, and the file is kept.
+        QVERIFY(QDir(f.dir.path()).rmdir("FanRoomPoster_taro.Text"));
+        f.writeFile("_taro.Text", "\x81\x7F\r\n");
         f.controls().Btn_Add->click();
         QCOMPARE(f.platform.logWith("dialog").size(), 1);
         QCOMPARE(f.errors().size(), 2);
         QVERIFY2(f.errors()[1].contains("は開けません。"), qPrintable(f.errors()[1]));
+        QCOMPARE(f.readFile("_taro.Text"), QByteArray("\x81\x7F\r\n"));
         QVERIFY(f.window->isRunning());
+    }
+
+    void directoryAtTheSharedHistoryName_isNoHistory()
+    {
+        MainWindowFixture f;
+        f.start();
+        QVERIFY(QDir(f.dir.path()).mkdir("FanRoomPoster.Text"));
+        f.answerEntryEditor(okWith("first"));
+        f.controls().Btn_Add->click();
+        QVERIFY(f.errors().isEmpty());
+        QCOMPARE(f.readFile("_taro.Text"), QByteArray("first\r\n"));
+        QCOMPARE(f.schedule().count(), 1);
     }
 
     void addCancelled_changesNothingButChecksTheSchedule()

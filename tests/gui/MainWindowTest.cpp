@@ -6,6 +6,13 @@
 #include <QHeaderView>
 #include <QTest>
 
+namespace {
+
+// Bytes that are neither UTF-8 nor CP932.
+const QByteArray garbage("2021/11/25 18:13\t\x81\x7F\r\n");
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -181,20 +188,121 @@ private slots:
         QCOMPARE(f.readFile("_taro.lst").count('\n'), 2);
     }
 
-    void unreadableScheduleFile_isReportedAndNotOverwritten()
+    void unreadablePerUserSchedule_isNotOverwritten_andASecondCloseLeavesIt_data()
+    {
+        QTest::addColumn<bool>("withoutReadRights");
+        QTest::newRow("bytes neither UTF-8 nor CP932") << false;
+        QTest::newRow("no read rights") << true;
+    }
+
+    void unreadablePerUserSchedule_isNotOverwritten_andASecondCloseLeavesIt()
+    {
+        QFETCH(bool, withoutReadRights);
+        MainWindowFixture f;
+        const QByteArray earlier = withoutReadRights ? QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n") : garbage;
+        f.writeFile("_taro.lst", earlier);
+        if (withoutReadRights) {
+            QFile::setPermissions(f.file("_taro.lst"), QFile::WriteOwner);
+            if (QFile(f.file("_taro.lst")).open(QIODevice::ReadOnly))
+                QSKIP("running with rights that read any file");
+        }
+        f.start();
+        f.window->show();
+        QCOMPARE(f.errors().size(), 1);
+        QVERIFY(f.errors()[0].contains("は開けません。"));
+        QCOMPARE(f.schedule().count(), 0);
+        f.addEntry("2021/11/25 19:00", "終了");
+
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.errors().size(), 2);
+        QVERIFY2(f.errors()[1].contains("スケジュールを保存していません。")
+                     && f.errors()[1].contains(f.file("_taro.lst")),
+                 qPrintable(f.errors()[1]));
+        QVERIFY(!f.readFile("_taro.INI").isEmpty()); // the settings come first and were written
+
+        // Told once, the user may leave without saving the schedule.
+        QVERIFY(f.window->close());
+        QCOMPARE(f.errors().size(), 2);
+        QFile::setPermissions(f.file("_taro.lst"), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(f.readFile("_taro.lst"), earlier);
+    }
+
+    void unreadableScheduleMadeReadable_isSavedWithItsEntries()
     {
         MainWindowFixture f;
-        f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
-        QFile::setPermissions(f.file("_taro.lst"), QFile::WriteOwner);
-        if (QFile(f.file("_taro.lst")).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read any file");
+        f.writeFile("_taro.lst", garbage);
         f.start();
-        QCOMPARE(f.platform.logWith("error").size(), 1);
-        QVERIFY(f.platform.logWith("error").first().contains("は開けません。"));
-        QCOMPARE(f.schedule().count(), 0);
+        f.addEntry("2021/11/25 19:00", "終了");
+        QVERIFY(!f.window->close());
+        f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
         QVERIFY(f.window->close());
-        QFile::setPermissions(f.file("_taro.lst"), QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n2021/11/25 19:00\t終了\t\t\r\n"));
+    }
+
+    void unreadableSharedSchedule_isLeftAlone_andTheEntriesGoToThePerUserFile()
+    {
+        MainWindowFixture f;
+        f.writeFile(".lst", garbage);
+        f.start();
+        QCOMPARE(f.errors().size(), 1);
+        f.addEntry("2021/11/25 19:00", "終了");
+        QVERIFY(f.window->close());
+        QCOMPARE(f.errors().size(), 1);
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 19:00\t終了\t\t\r\n"));
+        QCOMPARE(f.readFile(".lst"), garbage);
+    }
+
+    void undecodableSettings_areLeftAlone_andASecondCloseSavesTheSchedule()
+    {
+        MainWindowFixture f;
+        const QByteArray settings("[FAN]\r\nWRT=\x81\x7F\r\n");
+        f.writeFile("_taro.INI", settings);
+        f.start();
+        QVERIFY(f.errors().isEmpty()); // reading settings reports nothing; the defaults apply
+        QCOMPARE(f.controls().EditWrt->text(), QStringLiteral("20"));
+        f.addEntry("2021/11/25 19:00", "終了");
+
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.errors().size(), 1);
+        QVERIFY2(f.errors()[0].contains(f.file("_taro.INI") + QStringLiteral(" に書き込めません。")),
+                 qPrintable(f.errors()[0]));
+        QVERIFY(!QFileInfo::exists(f.file("_taro.lst")));
+
+        QVERIFY(f.window->close());
+        QCOMPARE(f.errors().size(), 1);
+        QCOMPARE(f.readFile("_taro.INI"), settings);
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 19:00\t終了\t\t\r\n"));
+    }
+
+    void windowsVersionFiles_areReadAndSavedAsUtf8()
+    {
+        MainWindowFixture f;
+        // https://例.jp/ルーム and a 書込 entry with the comment まもなく, in CP932
+        f.writeFile("_taro.INI", "[Cmd]\r\nURL=https://\x97\xE1.jp/\x83\x8B\x81\x5B\x83\x80\r\n");
+        f.writeFile("_taro.lst", "2021/11/25 18:13\t\x8F\x91\x8D\x9E\t\x82\xDC\x82\xE0\x82\xC8\x82\xAD\tu\r\n");
+        f.start();
+        QVERIFY(f.errors().isEmpty());
+        QCOMPARE(f.controls().EditURL->text(), QStringLiteral("https://例.jp/ルーム"));
+        QCOMPARE(f.rows(), QStringList(QStringLiteral("2021/11/25 18:13|書込|まもなく|u|")));
+        QVERIFY(f.window->close());
+        QCOMPARE(f.readFile("_taro.lst"), QStringLiteral("2021/11/25 18:13\t書込\tまもなく\tu\r\n").toUtf8());
+        QVERIFY(f.readFile("_taro.INI").contains(QStringLiteral("URL=https://例.jp/ルーム\r\n").toUtf8()));
+    }
+
+    void unattendedClose_savesWhatItCan_reportsTheRest_andShowsNoBox()
+    {
+        MainWindowFixture f;
+        f.start();
+        f.window->show();
+        f.addEntry("2021/11/25 19:00", "終了");
+        QVERIFY(QDir(f.dir.path()).mkdir("FanRoomPoster_taro.INI"));
+
+        const QStringList failures = f.window->closeUnattended();
+        QCOMPARE(failures, QStringList(QStringLiteral("%1 に書き込めません").arg(f.file("_taro.INI"))));
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(f.errors().isEmpty());
+        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 19:00\t終了\t\t\r\n"));
     }
 
     void noLogonName_usesTheSharedFilesAndThePlainTitle()

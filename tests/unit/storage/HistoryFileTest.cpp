@@ -50,9 +50,26 @@ TEST_F(HistoryFileTest, commentWithLineBreak_staysOneComment)
     EXPECT_EQ(HistoryFile::load(path()).lines, QStringList({"a b c d", "e\tf"}));
 }
 
-TEST_F(HistoryFileTest, unopenableFile_isReported)
+TEST_F(HistoryFileTest, directoryAtTheName_isNoHistory)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("a.Text"));
+    const TextLines history = HistoryFile::load(path());
+    EXPECT_TRUE(history.lines.isEmpty());
+    EXPECT_FALSE(history.fromFile);
+}
+
+TEST_F(HistoryFileTest, cp932File_isReadAndSavedAsUtf8)
+{
+    writeBytes(path(), "\x89\xF1\x8E\xFB\x82\xF0\x82\xA8\x8A\xE8\x82\xA2\x82\xB5\x82\xDC\x82\xB7\r\nabc\r\n");
+    const TextLines history = HistoryFile::load(path());
+    ASSERT_EQ(history.lines, QStringList({u"回収をお願いします"_s, "abc"}));
+    HistoryFile::save(path(), history.lines, history.encoding);
+    EXPECT_EQ(readBytes(path()), u"回収をお願いします\r\nabc\r\n"_s.toUtf8());
+}
+
+TEST_F(HistoryFileTest, undecodableFile_isReported)
+{
+    writeBytes(path(), "\x81\x7F\r\n");
     EXPECT_THROW(HistoryFile::load(path()), AppError);
 }
 

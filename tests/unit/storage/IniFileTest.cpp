@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"commentLine_isIgnored", "[Form]\r\n;Top=9\r\n", Kind::Integer, "0", "0"},
                     ReadCase{"namesIgnoreCase", "[fORM]\r\ntop=5\r\n", Kind::Integer, "0", "5"},
                     ReadCase{"firstOfTwoKeys", "[Form]\r\nTop=1\r\nTop=2\r\n", Kind::Integer, "0", "1"},
+                    ReadCase{"secondSectionOfTheName_isNotSearched", "[Form]\r\nLeft=1\r\n[Form]\r\nTop=500\r\n",
+                             Kind::Integer, "0", "0"},
+                    ReadCase{"firstSectionOfTheName_isSearched", "[Form]\r\nTop=3\r\n[Form]\r\nTop=500\r\n",
+                             Kind::Integer, "0", "3"},
+                    ReadCase{"sectionNameEndsAtFirstBracket", "[Form]x]\r\nTop=7\r\n", Kind::Integer, "0", "7"},
+                    ReadCase{"bracketInsideName_endsIt", "[Fo]rm]\r\nTop=7\r\n", Kind::Integer, "0", "0"},
                     ReadCase{"blanksAroundNamesAndValue", "  [ Form ]  \r\n\t Top \t=  a b \t\r\n", Kind::Text, "",
                              "a b"},
                     ReadCase{"doubleQuotes_unwrapped", "[Form]\r\nTop=\"  a \"\r\n", Kind::Text, "", "  a "},
@@ -89,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"booleanYes_isDefaultTrue", "[Form]\r\nTop=yes\r\n", Kind::Boolean, "1", "1"},
                     ReadCase{"booleanYes_isDefaultFalse", "[Form]\r\nTop=yes\r\n", Kind::Boolean, "0", "0"},
                     ReadCase{"lfAndUtf8Mark", "\xEF\xBB\xBF[Form]\nTop=\xE6\x97\xA5\n", Kind::Text, "", u"日"_s},
+                    ReadCase{"cp932WithoutMark", "[Form]\r\nTop=\x93\xFA\x96\x7B\r\n", Kind::Text, "", u"日本"_s},
+                    ReadCase{"undecodableFile_givesDefault", "[Form]\r\nTop=5\x81\x7F\r\n", Kind::Text, "d", "d"},
                     ReadCase{"utf16LeMark",
                              QByteArray("\xFF\xFE[\0F\0o\0r\0m\0]\0\r\0T\0o\0p\0=\0"
                                         "9\0",
@@ -173,6 +181,37 @@ TEST_F(IniFileTest, write_keepsEveryOtherLine)
                          "Star=1\r\n"
                          "[FAN]\r\n"
                          "WRT=20\r\n"));
+}
+
+TEST_F(IniFileTest, write_goesToTheFirstSectionOfTheName)
+{
+    writeBytes(path(), "[Form]\r\nLeft=1\r\n[Form]\r\nTop=500\r\n");
+    IniFile ini(path());
+    ini.writeInteger("Form", "Top", 9);
+    ini.commit();
+    EXPECT_EQ(readBytes(path()), QByteArray("[Form]\r\nLeft=1\r\nTop=9\r\n[Form]\r\nTop=500\r\n"));
+}
+
+TEST_F(IniFileTest, cp932File_isReadAndSavedAsUtf8)
+{
+    // [Cmd] URL=https://例え.jp/ルーム in the Windows code page
+    writeBytes(path(), "[Cmd]\r\nURL=https://\x97\xE1\x82\xA6.jp/\x83\x8B\x81\x5B\x83\x80\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("Cmd", "URL", ""), u"https://例え.jp/ルーム"_s);
+    ini.writeString("FAN", "WRT", "20");
+    ini.commit();
+    EXPECT_EQ(readBytes(path()), u"[Cmd]\r\nURL=https://例え.jp/ルーム\r\n[FAN]\r\nWRT=20\r\n"_s.toUtf8());
+}
+
+TEST_F(IniFileTest, undecodableFile_isReportedAndNotOverwritten)
+{
+    const QByteArray garbage("[Form]\r\nTop=\x81\x7F\xFF\r\n");
+    writeBytes(path(), garbage);
+    IniFile ini(path());
+    EXPECT_FALSE(ini.unreadableReason().isEmpty());
+    ini.writeInteger("Form", "Top", 1);
+    EXPECT_THROW(ini.commit(), AppError);
+    EXPECT_EQ(readBytes(path()), garbage);
 }
 
 TEST_F(IniFileTest, lineBreakInValue_cannotAddKeys)

@@ -97,6 +97,20 @@ TEST_F(ScheduleFileTest, markedFile_isReadAndSavedWithoutMark)
     EXPECT_EQ(readBytes(path()), u"d\t書込\tc\tu\r\n\t\t\t\r\ne\t終了\t\t\r\n"_s.toUtf8());
 }
 
+TEST_F(ScheduleFileTest, cp932File_isReadAndSavedAsUtf8)
+{
+    // The Windows version's file: 書込 and 終了 entries with a Japanese comment, in CP932.
+    writeBytes(path(),
+               "2021/11/23 18:24\t\x8F\x91\x8D\x9E\t\x82\xDC\x82\xE0\x82\xC8\x82\xAD\tu\r\n"
+               "2021/11/23 18:26\t\x8F\x49\x97\xB9\t\tu\r\n");
+    const QList<ScheduleRecord> records = ScheduleFile::load(path());
+    ASSERT_EQ(records,
+              (QList<ScheduleRecord>{{"2021/11/23 18:24", u"書込"_s, u"まもなく"_s, "u"},
+                                     {"2021/11/23 18:26", u"終了"_s, "", "u"}}));
+    ScheduleFile::save(path(), records);
+    EXPECT_EQ(readBytes(path()), u"2021/11/23 18:24\t書込\tまもなく\tu\r\n2021/11/23 18:26\t終了\t\tu\r\n"_s.toUtf8());
+}
+
 TEST_F(ScheduleFileTest, missingFile_givesNoRecords)
 {
     EXPECT_TRUE(ScheduleFile::load(path()).isEmpty());

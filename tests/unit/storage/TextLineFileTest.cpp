@@ -3,7 +3,6 @@
 #include "StorageTestSupport.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -24,6 +23,7 @@ struct DecodeCase {
     QByteArray bytes;
     QStringList lines;
     TextEncoding encoding;
+    bool decoded = true;
 };
 
 class TextLineDecode : public testing::TestWithParam<DecodeCase> {};
@@ -33,6 +33,7 @@ TEST_P(TextLineDecode, givesLinesAndEncoding)
     const TextLines result = TextLineFile::decode(GetParam().bytes);
     EXPECT_EQ(result.lines, GetParam().lines);
     EXPECT_EQ(result.encoding, GetParam().encoding);
+    EXPECT_EQ(result.decoded, GetParam().decoded);
     EXPECT_FALSE(result.fromFile);
 }
 
@@ -45,6 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"emptyLines_areLines", "\n\na\r\n\r\n", {"", "", "a", ""}, TextEncoding::Ansi},
                     DecodeCase{"crBeforeCrLf_isTwoEnds", "a\r\r\nb", {"a", "", "b"}, TextEncoding::Ansi},
                     DecodeCase{"ansiIsUtf8", "まもなく\r\n", {u"まもなく"_s}, TextEncoding::Ansi},
+                    // 書込, 終了 and ① (a character only the Windows code page has) in CP932
+                    DecodeCase{"cp932WithoutMark",
+                               "\x8F\x91\x8D\x9E\t\x8F\x49\x97\xB9\r\n\x87\x40",
+                               {u"書込\t終了"_s, u"①"_s},
+                               TextEncoding::Ansi},
+                    DecodeCase{"neitherUtf8NorCp932_isNotDecoded", "a\r\n\x81\x7F", {}, TextEncoding::Ansi, false},
+                    DecodeCase{"badBytesAfterUtf8Mark_areNotDecoded",
+                               "\xEF\xBB\xBF"
+                               "a\xFF",
+                               {},
+                               TextEncoding::Utf8Bom,
+                               false},
                     DecodeCase{"utf8Mark", "\xEF\xBB\xBF日本\r\nx", {u"日本"_s, "x"}, TextEncoding::Utf8Bom},
                     DecodeCase{"utf8MarkOnly", "\xEF\xBB\xBF", {}, TextEncoding::Utf8Bom},
                     DecodeCase{"secondMark_belongsToText",
@@ -118,6 +131,18 @@ TEST_F(TextLineFileIo, readFailure_namesPathAndSystemReason)
     }
 }
 
+TEST_F(TextLineFileIo, undecodableFile_isReportedWithTheReason)
+{
+    writeBytes(path("a.lst"), "\x81\x7F");
+    try {
+        TextLineFile::read(path("a.lst"));
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(),
+                  u"ファイル "_s + path("a.lst") + u" は開けません。 "_s + TextLineFile::undecodableReason() + u" "_s);
+    }
+}
+
 TEST_F(TextLineFileIo, writeReplacesWholeContent)
 {
     writeBytes(path("a.lst"), "a much longer earlier content\r\n");
@@ -131,15 +156,13 @@ TEST_F(TextLineFileIo, writeFailure_namesPathAndSystemReason)
 {
     writeBytes(path("file"), "x");
     const QString target = path("file/a.lst"); // the parent is a regular file
-    QSaveFile probe(target);
-    probe.setDirectWriteFallback(false);
+    QFile probe(target);
     ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
-    const QString expected = u"ファイル \""_s + target + u"\" を作成できません。"_s + probe.errorString();
     try {
         TextLineFile::write(target, {"x"}, TextEncoding::Ansi);
         ADD_FAILURE() << "no error";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), expected);
+        EXPECT_EQ(error.message(), u"ファイル \""_s + target + u"\" を作成できません。"_s + probe.errorString());
     }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces the whole content of a file without ever leaving it torn or empty where the folder
+// allows it: the content goes to a temporary file beside the target, which then takes the
+// target's place. Where the folder refuses the temporary file or the rename but the file itself
+// is writable, the file is written in place instead, so a save never fails where writing the
+// file directly would have worked.
+namespace FileReplacement {
+
+// Returns an empty text on success, else the system's reason. A successful atomic save also
+// removes the temporary files that interrupted saves of the same target left behind.
+QString replace(const QString &path, const QByteArray &bytes);
+
+// Whether a file name is one of the temporary files that a save of the target uses.
+bool isTemporaryFor(const QString &fileName, const QString &targetFileName);
+
+} // namespace FileReplacement
