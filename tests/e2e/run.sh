@@ -276,8 +276,12 @@ if ((FAILED == 0)); then
     timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool windowactivate --sync "$OTHER_WINDOW" >/dev/null 2>&1
     timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool mousemove --window "$OTHER_WINDOW" --sync 200 100 click 1
     FOCUS=$(timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool getwindowfocus 2>/dev/null)
-    log "clicked into the other program's text box (focus: $FOCUS, text box window: $OTHER_WINDOW)"
-    expect_comment 2 "$COMMENT2" $((WRITE2_AT + POST_MARGIN_S))
+    if [[ "$FOCUS" != "$OTHER_WINDOW" ]]; then
+        fail "the click did not give the other program the focus (focus: $FOCUS, its window: $OTHER_WINDOW)"
+    else
+        log "clicked into the other program's text box; the second posting must bring the browser back"
+        expect_comment 2 "$COMMENT2" $((WRITE2_AT + POST_MARGIN_S))
+    fi
 fi
 if ((FAILED == 0)); then
     sleep 2 # a second post would come right behind the last
