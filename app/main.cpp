@@ -1,7 +1,10 @@
 #include "AppIdentity.h"
 #include "CommandLine.h"
+#include "FileNaming.h"
+#include "InstanceLock.h"
 #include "LinuxPlatform.h"
 #include "QtJapanese.h"
+#include "SessionPlatform.h"
 #include "StandardErrorBox.h"
 #include "TerminationSignals.h"
 #include "UnitMain.h"
@@ -29,6 +32,7 @@ int main(int argc, char *argv[])
 {
     if (const int status = CommandLine::handle(argc, argv); status >= 0)
         return status;
+    SessionPlatform::preferX11();
     if (!displayAvailable()) {
         std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop "
                    "session.\n",
@@ -41,6 +45,14 @@ int main(int argc, char *argv[])
     installQtJapanese(application);
 
     LinuxPlatform platform;
+    // One copy per set of files: a second one would post every entry again.
+    InstanceLock lock(
+        FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lock"), true));
+    if (!lock.tryLock() && lock.heldByAnotherCopy()) {
+        platform.showInformation(nullptr, AppIdentity::title(),
+                                 QStringLiteral("このプログラムは同じファイルを使って既に動いています。"));
+        return 1;
+    }
     runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
         // A termination signal or the end of the desktop session runs the close with nobody to ask.

@@ -23,6 +23,10 @@ struct VersionInfo {
 struct LaunchResult {
     bool started = false;
     QString error; // why the launch failed, for the user
+    WindowId window = 0; // the started process's window, 0 when it showed none (or handed over and ended)
+    // The executable the started process turned out to run (a wrapper script execs the real
+    // browser); empty when unknown.
+    QString executable;
 };
 
 // Everything the program asks of the operating system and the desktop goes through this
@@ -53,13 +57,25 @@ public:
     // Lets queued window messages (clicks included) run.
     virtual void processPendingEvents() = 0;
     virtual bool setClipboardText(const QString &text) = 0;
-    virtual void sendKey(SyntheticKey key, bool pressed) = 0;
+    // Presses or releases the key, whatever keyboard layout is active; false when it cannot be
+    // sent (no synthetic input on this desktop).
+    virtual bool sendKey(SyntheticKey key, bool pressed) = 0;
+    // Whether the user holds a modifier key (Shift, Control, Alt, Super, AltGr) right now.
+    virtual bool modifierKeysHeld() = 0;
+    // The top-level window that has the keyboard focus; 0 when none or unknown.
+    virtual WindowId activeWindow() = 0;
+    // Asks for the window to be raised and given the keyboard focus.
+    virtual void activateWindow(WindowId window) = 0;
+    // The file that starting the path runs: a bare name looked up on PATH, symbolic links
+    // resolved. Empty when there is no such file.
+    virtual QString resolveExecutable(const QString &path) = 0;
 
     // Top-level windows, for closing the browser politely
     virtual QList<WindowId> topLevelWindows() = 0;
     virtual int windowTitleLength(WindowId window) = 0;
     virtual qint64 windowProcessId(WindowId window) = 0; // 0 when unknown
-    // Full path of the process's executable, or nothing when it cannot be read.
+    // Full path of the process's executable as the system reports it (with " (deleted)" after it
+    // when the file was replaced since), or nothing when it cannot be read.
     virtual std::optional<QString> processExecutablePath(qint64 pid) = 0;
     virtual void postCloseRequest(WindowId window) = 0;
 

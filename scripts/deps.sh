@@ -5,8 +5,9 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
        libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic qt6-translations-l10n)
-# The end-to-end test drives a real browser on a virtual X11 desktop.
-e2e=(xvfb openbox chromium xdotool x11-utils python3 dbus-x11 procps)
+# The end-to-end test drives a real browser on a virtual X11 desktop; its other program is a Tk
+# text box. The keyboard-layout test runs its own Xvfb with setxkbmap.
+e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps x11-xkb-utils)
 # The format check.
 check=(clang-format git)
 # The package test: validators of the desktop file and the metadata, and the .deb's dependencies.

@@ -8,6 +8,7 @@
 #include "GuideSchedule.h"
 #include "IniFile.h"
 #include "IntegerText.h"
+#include "PostLog.h"
 #include "RunnerDecision.h"
 #include "ScheduleCommands.h"
 #include "ScheduleFile.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -48,6 +50,7 @@ QString defaultBrowserPath()
 }
 
 const QString historyExtension = QStringLiteral(".Text");
+const QString postLogExtension = QStringLiteral(".log");
 const QColor green(0, 128, 0);
 const QColor red(255, 0, 0);
 
@@ -112,6 +115,11 @@ void TFormMain::setUpControls()
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     startTimer1();
+
+    LabelOutcome = new QLabel(this);
+    LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
+    LabelOutcome->setFixedWidth(270); // the version text keeps the rest
+    ui->StatusBar1->addPermanentWidget(LabelOutcome);
 
     TrayIcon1 = new QSystemTrayIcon(icon, this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
@@ -338,8 +346,13 @@ void TFormMain::Btn_RunClick()
         stopRunner();
         return;
     }
-    if (CheckSche())
+    if (CheckSche()) {
+        m_platform.showInformation(this, QStringLiteral("情報"),
+                                   QStringLiteral("先頭の項目 (%1) の時刻を過ぎているため開始できません。"
+                                                  "その項目を削除するか、時刻を変更してください。")
+                                       .arg(m_schedule.textAt(0, ScheduleList::DateTime)));
         return;
+    }
     Running = true;
     ui->Btn_Run->setText(QStringLiteral("停止"));
     m_shownTickFailure.clear();
@@ -348,25 +361,34 @@ void TFormMain::Btn_RunClick()
 void TFormMain::Timer1Timer()
 {
     Timer1->stop();
+    std::optional<QString> failure;
     try {
         runTick();
-    } catch (const PostingError &error) {
-        showStandardError(m_platform, this, error.message());
     } catch (const AppError &error) {
-        showTickFailure(error.message());
+        failure = error.message();
     } catch (const std::exception &error) {
-        showTickFailure(QString::fromLocal8Bit(error.what()));
+        failure = QString::fromLocal8Bit(error.what());
     }
+    // The clock goes on while a box is open: an unattended runner must not wait for an OK.
     startTimer1();
+    if (failure)
+        showTickFailure(*failure);
+    if (!m_postLogFailure.isEmpty() && !m_postLogFailureShown) {
+        m_postLogFailureShown = true;
+        showStandardError(m_platform, this, m_postLogFailure);
+    }
 }
 
 void TFormMain::showTickFailure(const QString &message)
 {
-    // A failure that persists (an emptied timing box) is shown once, not on every tick.
-    if (message == m_shownTickFailure)
+    // A failure that persists (an emptied timing box) is shown once, not on every tick, and the
+    // ticks that run while its box is open open no second one.
+    if (message == m_shownTickFailure || m_tickFailureBoxOpen)
         return;
     m_shownTickFailure = message;
+    m_tickFailureBoxOpen = true;
     showStandardError(m_platform, this, message);
+    m_tickFailureBoxOpen = false;
 }
 
 void TFormMain::runTick()
@@ -392,6 +414,10 @@ void TFormMain::runTick()
         return;
 
     setPanelColours(red, Qt::white);
+    if (step == TickStep::Missed) {
+        skipMissed(entry);
+        return;
+    }
     if (m_schedule.textAt(0, ScheduleList::Notice).isEmpty()) {
         m_schedule.setSubItem(entry, ScheduleList::Notice, noticeMark);
         // An unknown command keeps the text of the notice before it.
@@ -405,19 +431,59 @@ void TFormMain::runTick()
 
 void TFormMain::carryOut(ScheduleList::EntryId entry, const QString &command)
 {
+    // Copied first: the user may delete the entry while the posting lets clicks through.
+    const ScheduleRecord carried = recordOf(entry);
+    QString outcome;
     try {
-        if (command == writeCommand)
-            SubCommentChrome(m_schedule.text(entry, ScheduleList::Comment), m_schedule.text(entry, ScheduleList::Url));
-        else if (command == endCommand)
-            SubChromeEnd();
+        if (command == writeCommand) {
+            SubCommentChrome(carried.comment, carried.url);
+            outcome = postedOutcome();
+        } else if (command == endCommand) {
+            outcome = closedOutcome(SubChromeEnd());
+        }
     } catch (const AppError &error) {
-        // Retrying every second would launch the browser again and again. The entry stays first
-        // and the user starts the runner again once the cause is fixed.
-        stopRunner();
-        throw PostingError(error.message());
+        // The entry goes like any other (the log keeps it) and the runner goes on with the next:
+        // unattended, a stopped runner would hold up every later entry.
+        outcome = failedOutcome(error.message());
+        m_platform.showBalloon(carried.dateTime + u' ' + outcome);
     }
-    // The user may have deleted it while the posting let clicks through.
+    if (!outcome.isEmpty())
+        recordOutcome(carried, outcome);
     m_schedule.remove(entry);
+}
+
+void TFormMain::skipMissed(ScheduleList::EntryId entry)
+{
+    const ScheduleRecord missed = recordOf(entry);
+    const QString outcome = missedOutcome();
+    m_platform.showBalloon(missed.dateTime + u' ' + outcome);
+    recordOutcome(missed, outcome);
+    m_schedule.remove(entry);
+}
+
+ScheduleRecord TFormMain::recordOf(ScheduleList::EntryId entry) const
+{
+    return {m_schedule.text(entry, ScheduleList::DateTime), m_schedule.text(entry, ScheduleList::Command),
+            m_schedule.text(entry, ScheduleList::Comment), m_schedule.text(entry, ScheduleList::Url)};
+}
+
+void TFormMain::recordOutcome(const ScheduleRecord &entry, const QString &outcome)
+{
+    const QDateTime when = m_platform.now();
+    // At a glance the time and the outcome; the entry it concerns on pointing at it.
+    const QString time = DateTimeText::formatClock(when.time(), separators());
+    LabelOutcome->setToolTip(QStringLiteral("%1  %2  %3").arg(time, entry.dateTime, outcome));
+    LabelOutcome->setText(LabelOutcome->fontMetrics().elidedText(time + QStringLiteral("  ") + outcome, Qt::ElideRight,
+                                                                 LabelOutcome->width()));
+    try {
+        PostLog::append(MakeIniFileName(QString(), postLogExtension, true),
+                        {when, outcome, entry.dateTime, entry.url, entry.comment});
+        m_postLogFailure.clear();
+        m_postLogFailureShown = false;
+    } catch (const AppError &error) {
+        // Shown after the tick, so the box never holds up the runner.
+        m_postLogFailure = error.message();
+    }
 }
 
 // --- Browser automation ---
@@ -433,9 +499,9 @@ void TFormMain::Btn_ExecClick()
     m_platform.showInformation(this, QStringLiteral("情報"), QStringLiteral("起動しました\n"));
 }
 
-void TFormMain::SubChromeEnd()
+int TFormMain::SubChromeEnd()
 {
-    closeBrowserWindows(m_platform, ui->EditChrome->text());
+    return closeBrowserWindows(m_platform, ui->EditChrome->text());
 }
 
 // --- Schedule editing ---

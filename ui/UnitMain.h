@@ -10,8 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppError.h"
-
+class QLabel;
 class QSystemTrayIcon;
 class QTimer;
 class TFormText;
@@ -19,13 +18,6 @@ class TFormText;
 namespace Ui {
 class TFormMain;
 }
-
-// Carrying an entry out failed (the browser did not start, the clipboard refused the comment);
-// the runner has stopped so the failure is not repeated every second.
-class PostingError : public AppError {
-public:
-    using AppError::AppError;
-};
 
 // The main window: the settings, the schedule list, the runner and the buttons that edit the
 // schedule. Every handler is public so tests can drive it directly.
@@ -55,7 +47,7 @@ public:
     // Browser automation
     void SubCommentChrome(QString comment, QString url);
     void Btn_ExecClick();
-    void SubChromeEnd();
+    int SubChromeEnd(); // how many windows were asked to close
 
     // Schedule editing
     void Btn_ScheClick();
@@ -69,6 +61,8 @@ public:
     TFormText *formText();
     QTimer *Timer1 = nullptr;
     QSystemTrayIcon *TrayIcon1 = nullptr;
+    // The status bar's second section: what became of the last carried-out entry.
+    QLabel *LabelOutcome = nullptr;
     bool isRunning() const { return Running; }
     Separators separators() const;
 
@@ -88,6 +82,9 @@ private:
     void setPanelColours(const QColor &background, const QColor &text);
     void runTick();
     void carryOut(ScheduleList::EntryId entry, const QString &command);
+    void skipMissed(ScheduleList::EntryId entry);
+    ScheduleRecord recordOf(ScheduleList::EntryId entry) const;
+    void recordOutcome(const ScheduleRecord &entry, const QString &outcome);
     void showTickFailure(const QString &message);
     std::optional<ScheduleList::EntryId> selectedEntry() const;
 
@@ -105,5 +102,9 @@ private:
     bool m_closedUnattended = false;
     // The failure the last tick showed; the same failure is not shown again while it persists.
     QString m_shownTickFailure;
+    bool m_tickFailureBoxOpen = false;
+    // A failure to write the post log is shown once, after the tick, until a write succeeds again.
+    bool m_postLogFailureShown = false;
+    QString m_postLogFailure;
     QString m_balloonText;
 };

@@ -52,10 +52,37 @@ bool FakePlatform::setClipboardText(const QString &text)
     return true;
 }
 
-void FakePlatform::sendKey(SyntheticKey key, bool pressed)
+bool FakePlatform::sendKey(SyntheticKey key, bool pressed)
 {
     static const char *const names[] = {"Control", "V", "Return"};
+    if (unsendableKey == key) {
+        log << QStringLiteral("key %1 failed").arg(QLatin1String(names[int(key)]));
+        return false;
+    }
     log << QStringLiteral("key %1 %2").arg(QLatin1String(names[int(key)]), pressed ? u"down" : u"up");
+    return true;
+}
+
+bool FakePlatform::modifierKeysHeld()
+{
+    if (modifierChecksHeld <= 0)
+        return false;
+    --modifierChecksHeld;
+    return true;
+}
+
+void FakePlatform::activateWindow(WindowId window)
+{
+    log << QStringLiteral("activate %1").arg(window);
+    if (activationWorks)
+        active = window;
+}
+
+void FakePlatform::runBrowser(const QString &executable, WindowId window, qint64 pid, const QString &title)
+{
+    windows << Window{window, title, pid};
+    processExecutables[pid] = executable;
+    nextLaunch.window = window;
 }
 
 QList<WindowId> FakePlatform::topLevelWindows()
@@ -108,11 +135,15 @@ void FakePlatform::showBalloon(const QString &text)
 void FakePlatform::showError(QWidget *, const QString &caption, const QString &text)
 {
     log << QStringLiteral("error [%1] %2").arg(caption, text);
+    if (onMessageBox)
+        onMessageBox();
 }
 
 void FakePlatform::showInformation(QWidget *, const QString &caption, const QString &text)
 {
     log << QStringLiteral("information [%1] %2").arg(caption, text);
+    if (onMessageBox)
+        onMessageBox();
 }
 
 int FakePlatform::execDialog(QDialog &dialog)

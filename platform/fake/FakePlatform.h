@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // A platform for tests: a clock that only moves when told to (sleeps advance it), fixed
 // regional settings, and one ordered log of everything the program asked for, e.g.
@@ -22,7 +23,7 @@ public:
     QString user = QStringLiteral("taro");
     QString exePath; // set by the test, usually inside a temporary folder
     VersionInfo version{QStringLiteral("Poster"), QStringLiteral("1.2.3"), QStringLiteral("(C) us")};
-    LaunchResult nextLaunch{true, {}};
+    LaunchResult nextLaunch{true, {}, 0, {}};
     bool clipboardWorks = true;
     QString clipboard;
 
@@ -33,9 +34,20 @@ public:
     };
     QList<Window> windows;
     QHash<qint64, QString> processExecutables; // pid -> exe path; missing = unreadable
+    QHash<QString, QString> resolvedExecutables; // path -> the file it runs; missing = none
+    WindowId active = 0; // the window with the keyboard focus
+    bool activationWorks = true; // activateWindow() gives the window the focus
+    int modifierChecksHeld = 0; // how many more checks find a modifier key held
+    std::optional<SyntheticKey> unsendableKey; // sendKey() fails for this key
+
+    // A running browser with one window; the next launch opens (or shows) that window.
+    void runBrowser(const QString &executable, WindowId window = 100, qint64 pid = 1000,
+                    const QString &title = QStringLiteral("room - Browser"));
 
     // Called by processPendingEvents(), to let a test act at those points.
     std::function<void()> onPendingEvents;
+    // Called while a message box is open (its nested event loop), after it is logged.
+    std::function<void()> onMessageBox;
     // Answers the next modal dialogs in order; without one a dialog counts as rejected.
     QList<std::function<int(QDialog &)>> dialogAnswers;
     // Names a dialog in the log ("dialog <title>"); set by window tests, which know widgets.
@@ -59,7 +71,11 @@ public:
     void sleep(int milliseconds) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
-    void sendKey(SyntheticKey key, bool pressed) override;
+    bool sendKey(SyntheticKey key, bool pressed) override;
+    bool modifierKeysHeld() override;
+    WindowId activeWindow() override { return active; }
+    void activateWindow(WindowId window) override;
+    QString resolveExecutable(const QString &path) override { return resolvedExecutables.value(path); }
     QList<WindowId> topLevelWindows() override;
     int windowTitleLength(WindowId window) override;
     qint64 windowProcessId(WindowId window) override;

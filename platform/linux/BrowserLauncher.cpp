@@ -11,10 +11,24 @@ namespace {
 
 LaunchResult failure(const QString &executable, const QString &reason)
 {
-    return {false, QStringLiteral("ブラウザ \"%1\" を起動できません。%2").arg(executable, reason)};
+    LaunchResult result;
+    result.error = QStringLiteral("ブラウザ \"%1\" を起動できません。%2").arg(executable, reason);
+    return result;
+}
+
+// A bare name is looked up on PATH, as a shell would; empty when it is not found there.
+QString programFor(const QString &executable)
+{
+    return executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
 }
 
 } // namespace
+
+QString resolve(const QString &executable)
+{
+    const QString program = executable.isEmpty() ? QString() : programFor(executable);
+    return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+}
 
 LaunchResult start(const QString &executable, const QString &argument, const QByteArray &startupId, qint64 *pid)
 {
@@ -22,13 +36,9 @@ LaunchResult start(const QString &executable, const QString &argument, const QBy
     if (executable.isEmpty())
         return failure(executable, QStringLiteral("パスが指定されていません。"));
 
-    // A bare name is looked up on PATH, as a shell would.
-    QString program = executable;
-    if (!executable.contains(u'/')) {
-        program = QStandardPaths::findExecutable(executable);
-        if (program.isEmpty())
-            return failure(executable, QStringLiteral("ファイルが見つかりません。"));
-    }
+    const QString program = programFor(executable);
+    if (program.isEmpty())
+        return failure(executable, QStringLiteral("ファイルが見つかりません。"));
     const QFileInfo info(program);
     if (!info.exists())
         return failure(executable, QStringLiteral("ファイルが見つかりません。"));
@@ -50,7 +60,9 @@ LaunchResult start(const QString &executable, const QString &argument, const QBy
         const QString reason = process.errorString();
         return failure(executable, reason.isEmpty() ? QStringLiteral("原因は不明です。") : reason);
     }
-    return {true, {}};
+    LaunchResult result;
+    result.started = true;
+    return result;
 }
 
 } // namespace BrowserLauncher

@@ -94,20 +94,24 @@ LaunchResult LinuxPlatform::launchBrowser(const QString &executable, const QStri
             + QByteArray::number(++m_launchCount) + "_TIME" + QByteArray::number(m_x11.serverTime());
     }
     qint64 pid = 0;
-    const LaunchResult result = BrowserLauncher::start(executable, argument, startupId, &pid);
+    LaunchResult result = BrowserLauncher::start(executable, argument, startupId, &pid);
     if (result.started)
-        waitForWindow(pid);
+        waitForWindow(pid, result);
     return result;
 }
 
-void LinuxPlatform::waitForWindow(qint64 pid)
+void LinuxPlatform::waitForWindow(qint64 pid, LaunchResult &result)
 {
     if (!m_x11.display())
         return;
     const QDeadlineTimer deadline(windowWaitLimitMs);
     while (!deadline.hasExpired()) {
+        // A wrapper script execs the browser in the same process: what it runs last is the browser.
+        if (const std::optional<QString> running = ProcessInfo::executablePath(pid))
+            result.executable = *running;
         if (const unsigned long window = X11Windows::windowOfProcess(m_x11, pid)) {
             X11Windows::maximiseAndActivate(m_x11, window);
+            result.window = window;
             return;
         }
         // A browser that is already running may take the request over and let this one end.
@@ -151,9 +155,29 @@ bool LinuxPlatform::setClipboardText(const QString &text)
     return true;
 }
 
-void LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
+bool LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
 {
-    SyntheticKeys::send(m_x11, key, pressed);
+    return SyntheticKeys::send(m_x11, key, pressed);
+}
+
+bool LinuxPlatform::modifierKeysHeld()
+{
+    return SyntheticKeys::modifiersHeld(m_x11);
+}
+
+WindowId LinuxPlatform::activeWindow()
+{
+    return WindowId(X11Windows::focusedClient(m_x11));
+}
+
+void LinuxPlatform::activateWindow(WindowId window)
+{
+    X11Windows::activate(m_x11, static_cast<unsigned long>(window));
+}
+
+QString LinuxPlatform::resolveExecutable(const QString &path)
+{
+    return BrowserLauncher::resolve(path);
 }
 
 QList<WindowId> LinuxPlatform::topLevelWindows()

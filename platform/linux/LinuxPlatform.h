@@ -25,7 +25,11 @@ public:
     void sleep(int milliseconds) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
-    void sendKey(SyntheticKey key, bool pressed) override;
+    bool sendKey(SyntheticKey key, bool pressed) override;
+    bool modifierKeysHeld() override;
+    WindowId activeWindow() override;
+    void activateWindow(WindowId window) override;
+    QString resolveExecutable(const QString &path) override;
 
     QList<WindowId> topLevelWindows() override;
     int windowTitleLength(WindowId window) override;
@@ -39,7 +43,7 @@ public:
     int execDialog(QDialog &dialog) override;
 
 private:
-    void waitForWindow(qint64 pid);
+    void waitForWindow(qint64 pid, LaunchResult &result);
 
     QString m_dateSeparator;
     QString m_timeSeparator;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <pwd.h>
@@ -24,11 +23,8 @@ std::optional<QString> executablePath(qint64 pid)
         if (length < 0)
             return std::nullopt;
         if (size_t(length) < buffer.size()) {
-            const QString target = QFile::decodeName(QByteArray(buffer.data(), length));
-            // The kernel marks a replaced or removed file so; that path names another file now.
-            if (target.endsWith(QLatin1String(" (deleted)")) && !QFileInfo::exists(target))
-                return std::nullopt;
-            return target;
+            // A file replaced or removed since the process started comes with " (deleted)" after it.
+            return QFile::decodeName(QByteArray(buffer.data(), length));
         }
         buffer.resize(buffer.size() * 2);
     }

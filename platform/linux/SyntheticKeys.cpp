@@ -2,9 +2,12 @@
 
 #include "X11Connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <map>
 
 namespace SyntheticKeys {
 
@@ -38,19 +41,117 @@ bool hasXTest(Display *d)
     return present;
 }
 
+int activeGroup(Display *d)
+{
+    XkbStateRec state{};
+    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
+        return 0;
+    return state.group;
+}
+
+// A key code with no keysym at all, free to carry a keysym for a moment.
+KeyCode spareKeyCode(Display *d)
+{
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym *map = XGetKeyboardMapping(d, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    if (!map)
+        return 0;
+    KeyCode spare = 0;
+    // From the top: the high codes are the ones no keyboard has.
+    for (int code = maxCode; code >= minCode && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode && empty; ++i)
+            empty = map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = KeyCode(code);
+    }
+    XFree(map);
+    return spare;
+}
+
+void setKeySym(Display *d, KeyCode code, KeySym sym)
+{
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(d, code, 2, syms, 1);
+    XSync(d, False);
+}
+
+// The key code each pressed key went down on, so it comes up on the same one (the user may
+// switch layouts in between), and whether that code was borrowed and must be given back.
+struct PressedKey {
+    KeyCode code = 0;
+    bool borrowed = false;
+};
+std::map<SyntheticKey, PressedKey> &pressedKeys()
+{
+    static std::map<SyntheticKey, PressedKey> keys;
+    return keys;
+}
+
 } // namespace
 
-void send(X11Connection &x11, SyntheticKey key, bool pressed)
+unsigned char keyCodeOnActiveLayout(X11Connection &x11, unsigned long keySym)
+{
+    Display *d = x11.display();
+    if (!d)
+        return 0;
+    const int group = activeGroup(d);
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    for (int code = minCode; code <= maxCode; ++code) {
+        if (XkbKeycodeToKeysym(d, KeyCode(code), group, 0) == KeySym(keySym))
+            return KeyCode(code);
+    }
+    return 0;
+}
+
+bool send(X11Connection &x11, SyntheticKey key, bool pressed)
 {
     Display *d = x11.display();
     if (!d || !hasXTest(d))
-        return;
+        return false;
+    auto &pressedNow = pressedKeys();
+    if (!pressed) {
+        const auto it = pressedNow.find(key);
+        if (it == pressedNow.end())
+            return false;
+        const PressedKey down = it->second;
+        pressedNow.erase(it);
+        XTestFakeKeyEvent(d, down.code, False, CurrentTime);
+        XSync(d, False);
+        if (down.borrowed)
+            setKeySym(d, down.code, NoSymbol);
+        return true;
+    }
     // Looked up each time: the user may switch keyboard layouts while the program runs.
-    const KeyCode code = XKeysymToKeycode(d, keySymOf(key));
-    if (code == 0)
-        return;
-    XTestFakeKeyEvent(d, code, pressed ? True : False, CurrentTime);
+    PressedKey down{keyCodeOnActiveLayout(x11, keySymOf(key)), false};
+    if (down.code == 0) {
+        down = {spareKeyCode(d), true};
+        if (down.code == 0)
+            return false;
+        setKeySym(d, down.code, keySymOf(key));
+    }
+    pressedNow[key] = down;
+    XTestFakeKeyEvent(d, down.code, True, CurrentTime);
     XFlush(d);
+    return true;
+}
+
+bool modifiersHeld(X11Connection &x11)
+{
+    Display *d = x11.display();
+    if (!d)
+        return false;
+    XkbStateRec state{};
+    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
+        return false;
+    // Mod2 is Num Lock and Lock is Caps Lock on every common layout: locks, not held keys.
+    constexpr unsigned held = ShiftMask | ControlMask | Mod1Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    return ((state.base_mods | state.latched_mods) & held) != 0;
 }
 
 } // namespace SyntheticKeys

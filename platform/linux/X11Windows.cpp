@@ -259,18 +259,62 @@ void maximiseAndActivate(X11Connection &x11, unsigned long window)
     if (windowManagerRuns(x11)) {
         constexpr long addState = 1;
         constexpr long fromApplication = 1;
-        constexpr long fromPager = 2; // a request on the user's behalf, not focus stealing
         sendToRoot(x11, window, x11.atom("_NET_WM_STATE"), addState, long(x11.atom("_NET_WM_STATE_MAXIMIZED_VERT")),
                    long(x11.atom("_NET_WM_STATE_MAXIMIZED_HORZ")), fromApplication);
+    } else {
+        // Nobody manages the screen: size it ourselves.
+        const Screen *screen = DefaultScreenOfDisplay(d);
+        XMoveResizeWindow(d, window, 0, 0, unsigned(WidthOfScreen(screen)), unsigned(HeightOfScreen(screen)));
+    }
+    activate(x11, window);
+}
+
+void activate(X11Connection &x11, unsigned long window)
+{
+    Display *d = x11.display();
+    if (!d || !window)
+        return;
+    if (windowManagerRuns(x11)) {
+        constexpr long fromPager = 2; // a request on the user's behalf, not focus stealing
         sendToRoot(x11, window, x11.atom("_NET_ACTIVE_WINDOW"), fromPager, long(x11.serverTime()), 0, 0);
     } else {
         // Nobody manages the screen: the keys only reach the window if we focus it ourselves.
-        const Screen *screen = DefaultScreenOfDisplay(d);
-        XMoveResizeWindow(d, window, 0, 0, unsigned(WidthOfScreen(screen)), unsigned(HeightOfScreen(screen)));
         XRaiseWindow(d, window);
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
     }
     XFlush(d);
+}
+
+unsigned long focusedClient(X11Connection &x11)
+{
+    Display *d = x11.display();
+    if (!d)
+        return 0;
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(d, &focus, &revertTo);
+    if (focus == None || focus == PointerRoot)
+        return 0;
+    // Programs often focus a window inside their top-level one: walk up to the client window
+    // (the one with WM_STATE), or, where no window manager runs, to the child of the root.
+    const Window root = x11.rootWindow();
+    Window current = focus;
+    while (current != 0 && current != root) {
+        if (hasWmState(x11, current))
+            return current;
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, current, &rootReturn, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return windowManagerRuns(x11) ? clientBelow(x11, current) : current;
+        current = parent;
+    }
+    return 0;
 }
 
 } // namespace X11Windows

@@ -28,4 +28,11 @@ unsigned long windowOfProcess(X11Connection &x11, qint64 pid);
 // Asks the window manager to maximise and focus the window.
 void maximiseAndActivate(X11Connection &x11, unsigned long window);
 
+// Asks the window manager to raise and focus the window (or does so itself where none runs).
+void activate(X11Connection &x11, unsigned long window);
+
+// The client window that holds the keyboard focus (the one whose process receives typed keys);
+// 0 when the focus is on no client window.
+unsigned long focusedClient(X11Connection &x11);
+
 } // namespace X11Windows

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# End-to-end test: the program posts a scheduled Japanese comment into a room page through a
+# End-to-end test: the program posts scheduled Japanese comments into a room page through a
 # real Chromium on a virtual X11 desktop, then asks the browser to close at the end entry.
+# The first comment starts the browser; the second goes to the browser that already runs while
+# the user has clicked into another program's text box during the wait: it must still reach the
+# room page once, and no key may reach the other program.
 #
 #   tests/e2e/run.sh BUILD_DIR        (as root; the program runs as the ordinary user e2euser)
 #
-# Needs: xvfb openbox chromium xdotool x11-utils python3 dbus-x11 fonts-ipafont-gothic procps
+# Needs: xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 fonts-ipafont-gothic procps
 # (imagemagick optional, for screenshots). E2E_PROGRAM overrides the program under test.
 set -u
 
@@ -68,7 +71,7 @@ diagnostics() {
     fi
     log "processes of $E2E_USER:"
     ps -u "$E2E_USER" -o pid,stat,etime,args 2>/dev/null | cut -c1-200 | head -40
-    for file in program.log server.log xvfb.log openbox.log; do
+    for file in program.log server.log xvfb.log openbox.log textbox.log other-keys.txt; do
         if [[ -s "$WORK/$file" ]]; then
             log "---- $file (last 60 lines) ----"
             tail -n 60 "$WORK/$file"
@@ -143,8 +146,8 @@ mkdir -p "$HOME_DIR/.config/chromium" "$APP_DIR" "$SERVER_DIR/received"
 # An existing "First Run" file keeps Chromium from its first-run pages.
 touch "$HOME_DIR/.config/chromium/First Run"
 cp "$PROGRAM" "$APP_DIR/$PROGRAM_NAME"
-cp "$HERE/room_server.py" "$HERE/room.html" "$SERVER_DIR/"
-touch "$WORK/program.log" "$WORK/server.log" "$WORK/xvfb.log" "$WORK/openbox.log"
+cp "$HERE/room_server.py" "$HERE/room.html" "$HERE/text_box.py" "$SERVER_DIR/"
+touch "$WORK/program.log" "$WORK/server.log" "$WORK/xvfb.log" "$WORK/openbox.log" "$WORK/other-keys.txt"
 chown -R "$E2E_USER:" "$WORK"
 
 # ---- X server, window manager, session bus ----
@@ -183,10 +186,15 @@ log "room page at $ROOM_URL"
 NOW=$(date +%s)
 # The runner refuses a first entry whose minute has begun, so leave a good margin.
 WRITE_AT=$(((NOW + 40 + 59) / 60 * 60))
-END_AT=$((WRITE_AT + 120))
+WRITE2_AT=$((WRITE_AT + 60))
+END_AT=$((WRITE_AT + 180))
 WRITE_TEXT=$(date -d "@$WRITE_AT" '+%Y/%m/%d %H:%M')
+WRITE2_TEXT=$(date -d "@$WRITE2_AT" '+%Y/%m/%d %H:%M')
 END_TEXT=$(date -d "@$END_AT" '+%Y/%m/%d %H:%M')
 COMMENT="まもなく $(date -d "@$((WRITE_AT + 600))" '+%H:%M') です。回収をお願いします e2e-$RANDOM$RANDOM"
+COMMENT2="二つ目のコメント e2e-$RANDOM$RANDOM"
+# The user clicks into the other program this long into the second posting's 20 s wait.
+CLICK_AWAY_S=8
 {
     crlf "[Form]" "Top=0" "Left=0"
     crlf "[Cmd]" "Chrome=$CHROMIUM" "URL=$ROOM_URL"
@@ -194,10 +202,20 @@ COMMENT="まもなく $(date -d "@$((WRITE_AT + 600))" '+%H:%M') です。回収
 } >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.INI"
 {
     printf '%s\t%s\t%s\t%s\r\n' "$WRITE_TEXT" "書込" "$COMMENT" "$ROOM_URL"
+    printf '%s\t%s\t%s\t%s\r\n' "$WRITE2_TEXT" "書込" "$COMMENT2" "$ROOM_URL"
     printf '%s\t%s\t%s\t%s\r\n' "$END_TEXT" "終了" "" "$ROOM_URL"
 } >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
 chown "$E2E_USER:" "$APP_DIR"/*
-log "write entry $WRITE_TEXT, end entry $END_TEXT, comment: $COMMENT"
+log "write entries $WRITE_TEXT and $WRITE2_TEXT, end entry $END_TEXT, comments: $COMMENT / $COMMENT2"
+
+# ---- another program with a text box, which records any key it gets ----
+start_helper textbox python3 "$SERVER_DIR/text_box.py" "$WORK/other-keys.txt" ||
+    { fail "the text box program did not start"; diagnostics; exit 1; }
+other_window() {
+    timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool search --onlyvisible --name '^other program$' 2>/dev/null | head -n 1
+}
+wait_for 20 other_window || { fail "the text box window did not appear"; diagnostics; exit 1; }
+OTHER_WINDOW=$(other_window)
 
 # ---- the program ----
 (cd "$APP_DIR" && as_user bash -c 'echo $$ >"$1"; exec "$2"' _ "$WORK/program.pid" "$APP_DIR/$PROGRAM_NAME" \
@@ -230,23 +248,48 @@ timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool windowactivate --sync "$WINDOW" >/
 timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool mousemove --sync $((X + RUN_BUTTON_X)) $((Y + RUN_BUTTON_Y)) click 1
 log "clicked 開始 at $((X + RUN_BUTTON_X)),$((Y + RUN_BUTTON_Y)); waiting for the comment"
 
-# ---- the comment arrives, exactly once and byte for byte ----
-received_one() { [[ -e "$SERVER_DIR/received/received-1.txt" ]]; }
-wait_for $((WRITE_AT + POST_MARGIN_S - $(date +%s))) received_one
-if ! received_one; then
-    fail "no comment reached the room page by $POST_MARGIN_S s into the write minute"
-else
-    sleep 2 # a second post would come right behind the first
-    EXPECTED=$WORK/expected.txt
-    printf '%s' "$COMMENT" >"$EXPECTED"
-    COUNT=$(find "$SERVER_DIR/received" -name 'received-*.txt' | wc -l)
-    if ! cmp -s "$EXPECTED" "$SERVER_DIR/received/received-1.txt"; then
-        fail "the room page got another text: $(cat "$SERVER_DIR/received/received-1.txt")"
-    elif ((COUNT != 1)); then
-        fail "the room page got $COUNT comments instead of one"
-    else
-        log "the room page got the comment ($(($(date +%s) - WRITE_AT)) s into the write minute)"
+# ---- the comments arrive, each exactly once and byte for byte ----
+# Waits for received-N.txt until the given time and checks it holds the text.
+expect_comment() {
+    local number=$1 text=$2 until=$3
+    local file=$SERVER_DIR/received/received-$number.txt
+    wait_for $((until - $(date +%s))) test -e "$file"
+    if [[ ! -e "$file" ]]; then
+        fail "comment $number did not reach the room page in time"
+        return 1
     fi
+    printf '%s' "$text" >"$WORK/expected-$number.txt"
+    if ! cmp -s "$WORK/expected-$number.txt" "$file"; then
+        fail "the room page got another text as comment $number: $(cat "$file")"
+        return 1
+    fi
+    log "the room page got comment $number"
+}
+received_count() { find "$SERVER_DIR/received" -name 'received-*.txt' | wc -l; }
+
+expect_comment 1 "$COMMENT" $((WRITE_AT + POST_MARGIN_S))
+
+if ((FAILED == 0)); then
+    # The second posting hands its URL to the running browser; meanwhile the user clicks into
+    # the other program's text box.
+    while (($(date +%s) < WRITE2_AT + CLICK_AWAY_S)); do sleep 0.5; done
+    timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool windowactivate --sync "$OTHER_WINDOW" >/dev/null 2>&1
+    timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool mousemove --window "$OTHER_WINDOW" --sync 200 100 click 1
+    FOCUS=$(timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool getwindowfocus 2>/dev/null)
+    if [[ "$FOCUS" != "$OTHER_WINDOW" ]]; then
+        fail "the click did not give the other program the focus (focus: $FOCUS, its window: $OTHER_WINDOW)"
+    else
+        log "clicked into the other program's text box; the second posting must bring the browser back"
+        expect_comment 2 "$COMMENT2" $((WRITE2_AT + POST_MARGIN_S))
+    fi
+fi
+if ((FAILED == 0)); then
+    sleep 2 # a second post would come right behind the last
+    COUNT=$(received_count)
+    ((COUNT == 2)) || fail "the room page got $COUNT comments instead of two"
+fi
+if [[ -s "$WORK/other-keys.txt" ]]; then
+    fail "keys reached the other program: $(tr '\n' ' ' <"$WORK/other-keys.txt")"
 fi
 
 # ---- at the end entry the browser's windows are asked to close ----
@@ -272,6 +315,25 @@ if ((FAILED == 0)); then
         fi
     else
         fail "Chromium windows were still open $CLOSE_MARGIN_S s into the end minute"
+    fi
+fi
+
+# ---- the post log beside the program records each entry ----
+POST_LOG=$APP_DIR/${PROGRAM_NAME}_$E2E_USER.log
+if ((FAILED == 0)); then
+    sleep 1
+    expected_log() {
+        printf '%s\t%s\t%s\t%s\n' "書き込みました" "$WRITE_TEXT" "$ROOM_URL" "$COMMENT" \
+            "書き込みました" "$WRITE2_TEXT" "$ROOM_URL" "$COMMENT2"
+    }
+    # The time stamps differ from run to run; the rest must match.
+    if ! diff <(head -n 2 "$POST_LOG" 2>/dev/null | cut -f2-) <(expected_log) >"$WORK/post-log.diff"; then
+        fail "the post log is not as expected: $(cat "$WORK/post-log.diff")"
+    elif ! sed -n 3p "$POST_LOG" | cut -f2-3 |
+        grep -qxE "ブラウザのウィンドウ [1-9][0-9]* 個に終了を求めました$(printf '\t')$END_TEXT"; then
+        fail "the post log does not record the end entry: $(sed -n 3p "$POST_LOG")"
+    else
+        log "the post log records the three entries"
     fi
 fi
 

@@ -40,7 +40,8 @@ private slots:
         TFormMain &w = f.start();
         w.formText(); // the entry editor is made on first use, as one of its children
         for (QLabel *label : w.findChildren<QLabel *>()) {
-            if (label != f.controls().PanelTime) // the clock, a display of its own
+            // The clock and the last outcome are displays of their own.
+            if (label != f.controls().PanelTime && label != w.LabelOutcome)
                 QVERIFY2(label->buddy(), qPrintable(label->objectName()));
         }
         QStringList named;

@@ -1,6 +1,7 @@
 // The runner on a fake clock: announcing, carrying out and removing the first entry.
 #include "GuiTestSupport.h"
 
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,8 +21,17 @@ struct Runner : MainWindowFixture {
     Runner()
     {
         platform.clock = at(18, 0, 0);
+        platform.runBrowser("/usr/lib/chromium/chromium", 7, 42, "room - Chromium");
         start();
         controls().EditChrome->setText("/usr/lib/chromium/chromium");
+    }
+    // The post log's lines, without their time stamps.
+    QStringList postLog()
+    {
+        QStringList lines = QString::fromUtf8(readFile("_taro.log")).split(u'\n', Qt::SkipEmptyParts);
+        for (QString &line : lines)
+            line = line.section(u'\t', 1);
+        return lines;
     }
     void tickAt(const QDateTime &time)
     {
@@ -46,8 +56,6 @@ private slots:
     {
         Runner r;
         r.addEntry("2021/11/25 18:15", endCmd);
-        r.platform.windows = {{7, "room - Chromium", 42}};
-        r.platform.processExecutables[42] = "/usr/lib/chromium/chromium";
         r.run();
 
         r.tickAt(at(18, 13, 59));
@@ -67,6 +75,7 @@ private slots:
         r.tickAt(at(18, 15, 0));
         QCOMPARE(r.platform.logWith("close window"), QStringList("close window 7"));
         QCOMPARE(r.schedule().count(), 0);
+        QCOMPARE(r.postLog(), QStringList("ブラウザのウィンドウ 1 個に終了を求めました\t2021/11/25 18:15\t\t"));
 
         r.tickAt(at(18, 15, 1)); // an empty list stops the runner
         QVERIFY(!r.window->isRunning());
@@ -92,36 +101,118 @@ private slots:
         QCOMPARE(r.platform.logWith("launch"), QStringList("launch /usr/lib/chromium/chromium http://room"));
         QCOMPARE(r.platform.logWith("key Return").size(), 2);
         QCOMPARE(r.schedule().count(), 0);
+        // Recorded with the time of its outcome, and shown in the status bar.
+        QCOMPARE(r.readFile("_taro.log"),
+                 QByteArray("2021/11/25 18:13:11\t書き込みました\t2021/11/25 18:13\thttp://room\thello\n"));
+        QCOMPARE(r.window->LabelOutcome->text(), QStringLiteral("18:13:11  書き込みました"));
+        QCOMPARE(r.window->LabelOutcome->toolTip(), QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました"));
     }
 
-    void failedLaunch_sendsNothingKeepsTheEntryAndStopsTheRunner()
+    void failedPosting_isRecordedAndNotifiedAndTheRunnerGoesOn()
     {
         Runner r;
-        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。No such file"};
+        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。No such file", 0, {}};
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.addEntry("2021/11/25 18:15", endCmd);
         r.run();
         r.tickAt(at(18, 13, 0));
         QVERIFY(r.platform.logWith("clipboard").isEmpty());
         QVERIFY(r.platform.logWith("key").isEmpty());
-        QVERIFY(r.platform.logWith("sleep").isEmpty());
-        QCOMPARE(r.platform.logWith("error").size(), 1);
-        QVERIFY(r.platform.logWith("error").first().contains("起動できません"));
-        QCOMPARE(r.schedule().count(), 1);
-        QVERIFY(!r.window->isRunning());
-        QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("開始"));
+        QVERIFY(r.platform.logWith("error").isEmpty()); // no box waits for someone to click OK
+        const QString failure = "失敗しました: ブラウザ \"/nope\" を起動できません。No such file";
+        QCOMPARE(r.platform.logWith("balloon 2021"), QStringList("balloon 2021/11/25 18:13 " + failure));
+        QCOMPARE(r.postLog(), QStringList(failure + "\t2021/11/25 18:13\thttp://room\thello"));
+        QVERIFY(r.window->LabelOutcome->toolTip().endsWith(failure));
+        QCOMPARE(r.rows(), QStringList("2021/11/25 18:15|終了|||"));
+        QVERIFY(r.window->isRunning());
+
+        r.tickAt(at(18, 15, 0)); // the later entries are not held up
+        QCOMPARE(r.platform.logWith("close window").size(), 1);
     }
 
-    void clipboardFailure_stopsBeforeAnyKey()
+    void clipboardOrFocusFailure_sendsNoFurtherKeyAndRemovesTheEntry()
     {
         Runner r;
         r.platform.clipboardWorks = false;
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.addEntry("2021/11/25 18:14", writeCmd, "again", "http://room");
         r.run();
         r.tickAt(at(18, 13, 0));
         QCOMPARE(r.platform.logWith("launch").size(), 1);
         QVERIFY(r.platform.logWith("key").isEmpty());
-        QCOMPARE(r.platform.logWith("error").size(), 1);
-        QCOMPARE(r.schedule().count(), 1);
+
+        r.platform.clipboardWorks = true;
+        r.platform.active = 0;
+        r.platform.activationWorks = false; // the focus never reaches the browser
+        r.tickAt(at(18, 14, 0));
+        QVERIFY(r.platform.logWith("key").isEmpty());
+        QCOMPARE(r.schedule().count(), 0);
+        QCOMPARE(r.postLog().size(), 2);
+        QVERIFY(r.postLog().at(1).contains("前面にできなかった"));
+    }
+
+    void lateWriteEntry_isMissedRecordedAndAnnouncedOnce_whileLateEndEntriesAreCarriedOut()
+    {
+        Runner r;
+        r.addEntry("2021/11/25 18:13", writeCmd, "まもなく 18:15 です", "http://room");
+        r.addEntry("2021/11/25 18:15", endCmd);
+        r.addEntry("2021/11/25 19:13", writeCmd, "まもなく 19:15 です", "http://room");
+        r.addEntry("2021/11/25 21:30", writeCmd, "on time", "http://room");
+        r.run();
+        // The machine slept from 18:00 to 21:00.
+        for (int second = 0; second < 4; ++second)
+            r.tickAt(at(21, 0, second));
+        QVERIFY(r.platform.logWith("launch").isEmpty());
+        QVERIFY(r.platform.logWith("clipboard").isEmpty());
+        QCOMPARE(r.platform.logWith("close window").size(), 1);
+        const QString missed = "予定より 5 分以上遅れたため、書き込まずに削除しました";
+        QCOMPARE(r.platform.logWith("balloon"),
+                 QStringList({"balloon 2021/11/25 18:13 " + missed, endBalloon, "balloon 2021/11/25 19:13 " + missed}));
+        QCOMPARE(r.postLog(),
+                 QStringList({missed + "\t2021/11/25 18:13\thttp://room\tまもなく 18:15 です",
+                              "ブラウザのウィンドウ 1 個に終了を求めました\t2021/11/25 18:15\t\t",
+                              missed + "\t2021/11/25 19:13\thttp://room\tまもなく 19:15 です"}));
+        QCOMPARE(r.rows(), QStringList("2021/11/25 21:30|書込|on time|http://room|"));
+    }
+
+    void burstOfEntriesInOneMinute_isPostedNotMissed()
+    {
+        Runner r;
+        for (const char *comment : {"one", "two", "three", "four"})
+            r.addEntry("2021/11/25 18:13", writeCmd, comment, "http://room");
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        // Each posting takes its 21 s on the fake clock; the next tick comes right after.
+        while (r.schedule().count() > 0)
+            r.tickAt(r.platform.clock.addSecs(1));
+        QCOMPARE(r.platform.logWith("clipboard"),
+                 QStringList({"clipboard one", "clipboard two", "clipboard three", "clipboard four"}));
+        QCOMPARE(r.postLog().filter("書き込みました").size(), 4);
+    }
+
+    void errorBox_neverHoldsUpTheClockNorStacks()
+    {
+        Runner r;
+        QDir(r.dir.path()).mkdir("FanRoomPoster_taro.log"); // the post log cannot be written
+        r.addEntry("2021/11/25 18:15", endCmd);
+        r.addEntry("2021/11/25 18:16", endCmd);
+        r.run();
+        r.tickAt(at(18, 14, 0));
+        int boxes = 0;
+        r.platform.onMessageBox = [&] {
+            if (++boxes > 1)
+                return;
+            // While the first box is open the clock runs and the next entry is carried out.
+            QVERIFY(r.window->Timer1->isActive());
+            r.tickAt(at(18, 16, 0));
+            QCOMPARE(r.controls().PanelTime->text(), QStringLiteral("18:16:00"));
+            QCOMPARE(r.schedule().count(), 0);
+        };
+        r.tickAt(at(18, 15, 0));
+        QCOMPARE(boxes, 1);
+        QCOMPARE(r.platform.logWith("close window").size(), 2);
+        QCOMPARE(r.errors().size(), 1);
+        QVERIFY(r.errors().first().contains("FanRoomPoster_taro.log"));
     }
 
     void deletingThePostedEntryWhileClicksRun_removesNothingElse()
@@ -177,6 +268,9 @@ private slots:
         r.addEntry("2021/11/25 18:00", endCmd); // the current minute
         r.window->Btn_RunClick();
         QVERIFY(!r.window->isRunning());
+        QCOMPARE(r.platform.logWith("information"),
+                 QStringList("information [情報] 先頭の項目 (2021/11/25 18:00) の時刻を過ぎているため開始できません。"
+                             "その項目を削除するか、時刻を変更してください。"));
         QCOMPARE(r.controls().Btn_Run->text(), QStringLiteral("開始"));
         QCOMPARE(r.schedule().count(), 1);
 
@@ -244,7 +338,7 @@ private slots:
         QCOMPARE(r.platform.logWith("launch"), QStringList("launch /usr/lib/chromium/chromium http://room"));
         QCOMPARE(r.platform.logWith("information"), QStringList("information [情報] 起動しました\n"));
 
-        r.platform.nextLaunch = {false, "ブラウザ \"/x\" を起動できません。"};
+        r.platform.nextLaunch = {false, "ブラウザ \"/x\" を起動できません。", 0, {}};
         QTest::mouseClick(r.controls().Btn_Exec, Qt::LeftButton);
         QCOMPARE(r.platform.logWith("information").size(), 1);
         QCOMPARE(r.platform.logWith("error").size(), 1);

@@ -9,9 +9,30 @@ namespace {
 
 const QString browser = QStringLiteral("/usr/lib/chromium/chromium");
 
-TEST(PostComment, followsTheExactSequenceOfAPerson)
-{
+// A browser already running with one window, which the launch shows the page in.
+struct Posting : testing::Test {
     FakePlatform platform;
+    Posting()
+    {
+        platform.runBrowser(browser, 100, 1000);
+        platform.windows << FakePlatform::Window{5, "terminal", 50};
+        platform.processExecutables[50] = "/usr/bin/xterm";
+    }
+    void post() { postComment(platform, browser, QStringLiteral("hello"), QStringLiteral("http://room")); }
+    // The message of the failure the posting ends with, empty when it posts.
+    QString failure()
+    {
+        try {
+            post();
+        } catch (const AppError &error) {
+            return error.message();
+        }
+        return QString();
+    }
+};
+
+TEST_F(Posting, followsTheExactSequenceOfAPerson)
+{
     postComment(platform, browser, QStringLiteral("まもなく 18:15 です。"), QStringLiteral("http://127.0.0.1/room a"));
     const QStringList expected = {
         "launch /usr/lib/chromium/chromium http://127.0.0.1/room a",
@@ -19,6 +40,7 @@ TEST(PostComment, followsTheExactSequenceOfAPerson)
         "clipboard まもなく 18:15 です。",
         "process events",
         "sleep 500",
+        "activate 100",
         "key Control down",
         "sleep 100",
         "key V down",
@@ -35,27 +57,120 @@ TEST(PostComment, followsTheExactSequenceOfAPerson)
     EXPECT_EQ(platform.log, expected);
 }
 
-TEST(PostComment, emptyComment_isPastedAllTheSame)
+TEST_F(Posting, emptyComment_isPastedAllTheSame)
 {
-    FakePlatform platform;
     postComment(platform, browser, QString(), QString());
     EXPECT_EQ(platform.logWith("clipboard"), QStringList("clipboard "));
     EXPECT_EQ(platform.logWith("key Return").size(), 2);
 }
 
-TEST(PostComment, failedLaunchOrClipboard_stopsBeforeAnyKey)
+TEST_F(Posting, failedLaunchOrClipboard_stopsBeforeAnyKey)
 {
-    FakePlatform platform;
-    platform.nextLaunch = {false, QStringLiteral("ブラウザ \"/nope\" を起動できません。No such file")};
-    EXPECT_THROW(postComment(platform, browser, "hello", "http://room"), AppError);
+    platform.nextLaunch = {false, QStringLiteral("ブラウザ \"/nope\" を起動できません。No such file"), 0, {}};
+    EXPECT_THROW(post(), AppError);
     EXPECT_TRUE(platform.logWith("clipboard").isEmpty());
     EXPECT_TRUE(platform.logWith("sleep").isEmpty());
 
     FakePlatform noClipboard;
+    noClipboard.runBrowser(browser);
     noClipboard.clipboardWorks = false;
     EXPECT_THROW(postComment(noClipboard, browser, "hello", "http://room"), AppError);
     EXPECT_EQ(noClipboard.logWith("launch").size(), 1);
     EXPECT_TRUE(noClipboard.logWith("key").isEmpty());
+}
+
+TEST_F(Posting, userClickedIntoAnotherProgramDuringTheWait_theBrowserIsBroughtForward)
+{
+    platform.active = 5;
+    EXPECT_EQ(failure(), QString());
+    EXPECT_EQ(platform.logWith("activate"), QStringList("activate 100"));
+    EXPECT_EQ(platform.logWith("key Return").size(), 2);
+}
+
+TEST_F(Posting, noBrowserWindowActive_sendsNoKey)
+{
+    // The window manager refuses to hand the focus over: the other program keeps it.
+    platform.active = 5;
+    platform.activationWorks = false;
+    EXPECT_TRUE(failure().contains(QStringLiteral("前面にできなかった")));
+    EXPECT_TRUE(platform.logWith("key").isEmpty());
+    // It waited a short, bounded time for the focus.
+    EXPECT_EQ(platform.logWith("sleep 100").size(), PostingLimits::focusWaitMs / PostingLimits::pollMs);
+}
+
+TEST_F(Posting, browserWithoutAnX11Window_isReportedNeverTypedInto)
+{
+    // A browser running as a native Wayland client shows no window we can see.
+    platform.windows.removeFirst();
+    platform.nextLaunch.window = 0;
+    platform.active = 5;
+    const QString message = failure();
+    EXPECT_TRUE(message.contains(QStringLiteral("X11"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Preferred Ozone platform")));
+    EXPECT_TRUE(platform.logWith("key").isEmpty());
+    EXPECT_TRUE(platform.logWith("activate").isEmpty());
+}
+
+TEST_F(Posting, focusMovedBetweenPasteAndEnter_sendsNoEnter)
+{
+    int pendingRounds = 0;
+    platform.onPendingEvents = [&] {
+        if (++pendingRounds == 2)
+            platform.active = 5; // a click into the terminal after Ctrl+V
+    };
+    EXPECT_TRUE(failure().contains(QStringLiteral("Enter を送りませんでした")));
+    EXPECT_EQ(platform.logWith("key V").size(), 2);
+    EXPECT_EQ(platform.logWith("key Control up").size(), 1);
+    EXPECT_TRUE(platform.logWith("key Return").isEmpty());
+}
+
+TEST_F(Posting, heldModifierKey_isWaitedForWithinABound)
+{
+    platform.modifierChecksHeld = 3;
+    EXPECT_EQ(failure(), QString());
+    const qsizetype activation = platform.log.indexOf("activate 100");
+    EXPECT_EQ(platform.log.mid(activation - 3, 3), QStringList({"sleep 100", "sleep 100", "sleep 100"}));
+
+    platform.log.clear();
+    platform.modifierChecksHeld = 1000;
+    EXPECT_TRUE(failure().contains(QStringLiteral("押されたまま")));
+    EXPECT_TRUE(platform.logWith("key").isEmpty());
+}
+
+TEST_F(Posting, keyThatCannotBeSent_isAnErrorAndControlIsReleased)
+{
+    platform.unsendableKey = SyntheticKey::V;
+    EXPECT_TRUE(failure().contains(QStringLiteral("キー V を送れません")));
+    EXPECT_EQ(platform.logWith("key Control"), QStringList({"key Control down", "key Control up"}));
+    EXPECT_TRUE(platform.logWith("key Return").isEmpty());
+}
+
+TEST(PostCommentHandedOver, typesIntoTheRunningBrowsersWindowThatShowsThePage)
+{
+    // The launch handed the URL to a browser that already ran, and ended: no window of its own.
+    const struct {
+        const char *name;
+        bool newWindowAppears;
+        WindowId active;
+        WindowId expected;
+    } cases[] = {
+        {"a new window appeared", true, 0, 102},
+        {"the browser made one of its windows active", false, 100, 100},
+        {"otherwise the browser window on top", false, 0, 101},
+    };
+    for (const auto &c : cases) {
+        FakePlatform platform;
+        platform.runBrowser(browser, 100, 1000);
+        platform.runBrowser(browser, 101, 1000);
+        platform.nextLaunch.window = 0;
+        platform.active = c.active;
+        platform.onPendingEvents = [&] {
+            if (c.newWindowAppears && platform.windows.size() == 2)
+                platform.windows << FakePlatform::Window{102, "room", 1000};
+        };
+        postComment(platform, browser, "hello", "http://room");
+        EXPECT_EQ(platform.logWith("activate"), QStringList(QStringLiteral("activate %1").arg(c.expected))) << c.name;
+    }
 }
 
 TEST(LaunchBrowser, refusesOptionLikeTextsWithoutStartingAnything)
@@ -106,6 +221,41 @@ TEST(CloseBrowserWindows, closesOnlyTitledWindowsOfExactlyTheBrowserPath)
         closeBrowserWindows(platform, other);
         EXPECT_TRUE(platform.logWith("close window").isEmpty()) << other.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CloseBrowserWindows, recognisesTheBrowserBehindABareNameALinkAWrapperOrAnUpgrade)
+{
+    const QString wrapper = QStringLiteral("/usr/local/bin/my-browser"); // a script that execs the browser
+    FakePlatform platform;
+    platform.windows = {
+        {1, "room", 10}, // runs the browser
+        {2, "room after an upgrade", 11}, // its file was replaced while it ran
+        {3, "editor", 12}, // another program
+        {4, "another program, upgraded", 13},
+    };
+    platform.processExecutables
+        = {{10, browser}, {11, browser + " (deleted)"}, {12, "/usr/bin/editor"}, {13, "/usr/bin/editor (deleted)"}};
+    platform.resolvedExecutables = {{"chromium", browser}, {"/usr/bin/chromium-link", browser}};
+    const QStringList both = {"close window 1", "close window 2"};
+
+    for (const QString &path : {browser, QString("chromium"), QString("/usr/bin/chromium-link")}) {
+        platform.log.clear();
+        EXPECT_EQ(closeBrowserWindows(platform, path), 2) << path.toStdString();
+        EXPECT_EQ(platform.logWith("close window"), both) << path.toStdString();
+    }
+
+    // A wrapper is known by what the process it started turned out to run.
+    platform.log.clear();
+    EXPECT_EQ(closeBrowserWindows(platform, wrapper), 0);
+    platform.nextLaunch = {true, {}, 1, browser};
+    launchBrowser(platform, wrapper, QStringLiteral("http://room"));
+    platform.log.clear();
+    EXPECT_EQ(closeBrowserWindows(platform, wrapper), 2);
+    EXPECT_EQ(platform.logWith("close window"), both);
 }
 
 } // namespace

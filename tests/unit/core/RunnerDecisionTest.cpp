@@ -53,7 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"end_justBeforeNotice", end, "2021/11/25 18:15", 90, at(18, 13, 59), TickStep::Waiting},
         TickCase{"end_notice", end, "2021/11/25 18:15", 90, at(18, 14, 0), TickStep::Announce},
         TickCase{"end_due", end, "2021/11/25 18:15", 90, at(18, 15, 0), TickStep::CarryOut},
-        TickCase{"end_overdue", end, "2021/11/25 18:15", 20, at(19, 0, 0), TickStep::CarryOut},
+        // A write entry reached more than five minutes after its moment is missed; an end entry
+        // is carried out however late. Entries queued in one minute stay well inside the bound.
+        TickCase{"write20_fiveMinutesLate", write, entry, 20, at(18, 18, 0), TickStep::CarryOut},
+        TickCase{"write20_moreThanFiveMinutesLate", write, entry, 20, at(18, 18, 1), TickStep::Missed},
+        TickCase{"write30_fiveMinutesLate", write, entry, 30, at(18, 17, 50), TickStep::CarryOut},
+        TickCase{"write30_moreThanFiveMinutesLate", write, entry, 30, at(18, 17, 51), TickStep::Missed},
+        TickCase{"write_thirdOfABurstInOneMinute", write, entry, 20, at(18, 14, 3), TickStep::CarryOut},
+        TickCase{"write_afterTheMachineSlept", write, "2021/11/25 18:15", 20, at(21, 0, 0), TickStep::Missed},
+        TickCase{"write_nextDay", write, "2021/11/24 23:59", 20, at(0, 4, 1), TickStep::Missed},
+        TickCase{"write_textOfOtherSeparators", write, "2021-11-25 18:13", 20, at(18, 13, 0), TickStep::Missed},
+        TickCase{"end_afterTheMachineSlept", end, "2021/11/25 18:15", 20, at(21, 0, 0), TickStep::CarryOut},
         // Minute, hour and day boundaries compare as times.
         TickCase{"end_acrossMidnight", end, "2021/11/26 00:00", 20, at(23, 59, 0), TickStep::Announce},
         TickCase{"write_acrossTheHour", write, "2021/11/25 19:00", 20, at(18, 59, 0), TickStep::Announce},

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -83,6 +84,23 @@ TEST_F(LaunchBrowserTest, ReportsAPathThatCannotBeRun)
         EXPECT_TRUE(result.error.startsWith(QStringLiteral("ブラウザ \"%1\" を起動できません。").arg(path)))
             << result.error.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ResolveExecutable, findsTheFileABareNameOrALinkRuns)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("browser-link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sleep"), link));
+    const QString sleepFile = QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath();
+    LinuxPlatform platform;
+    EXPECT_EQ(platform.resolveExecutable(link), sleepFile);
+    EXPECT_EQ(platform.resolveExecutable(QStringLiteral("sleep")), sleepFile);
+    EXPECT_EQ(platform.resolveExecutable(dir.filePath(QStringLiteral("missing"))), QString());
+    EXPECT_EQ(platform.resolveExecutable(QString()), QString());
 }
 
 } // namespace
