@@ -14,13 +14,13 @@
 
 namespace {
 
-double secondsToShown(const QString &program)
+double secondsToShown(const QString &program, const QStringList &arguments = {})
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     while (!process.canReadLine()) {
         if (!process.waitForReadyRead(30000)) {
             std::fprintf(stderr, "%s did not report its window\n", qPrintable(program));
@@ -58,17 +58,23 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    std::vector<double> minimal, program;
+    const QString minimalWindow = QStringLiteral(STARTUP_MINIMAL_WINDOW);
+    const QStringList withText = {QStringLiteral("--text")};
+    std::vector<double> minimal, text, program;
     secondsToShown(QStringLiteral(STARTUP_MINIMAL_WINDOW)); // warms the disk cache for both
     secondsToShown(mainWindow);
     for (int round = 0; round < rounds; ++round) {
-        minimal.push_back(secondsToShown(QStringLiteral(STARTUP_MINIMAL_WINDOW)));
+        minimal.push_back(secondsToShown(minimalWindow));
+        text.push_back(secondsToShown(minimalWindow, withText));
         program.push_back(secondsToShown(mainWindow));
     }
-    const double m = median(program), b = median(minimal);
+    const double m = median(program), b = median(minimal), t = median(text);
     std::printf("start-up to the window shown (QPA %s), median of %d rounds\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")), rounds);
     std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (target <= 1.2x)\n", "main window:", m,
                 "minimal 884x489 window:", b, m / b);
+    // Not a target: how much of the gap any line of text already costs.
+    std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (for reference)\n", "main window:", m,
+                "the same with one text line:", t, m / t);
     return 0;
 }

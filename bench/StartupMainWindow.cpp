@@ -2,6 +2,7 @@
 // reported once the window is on the screen.
 #include "FirstPaint.h"
 #include "LinuxPlatform.h"
+#include "QtJapanese.h"
 #include "StandardErrorBox.h"
 #include "UnitMain.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    installQtJapanese(application);
     LinuxPlatform platform;
     runHandler(platform, nullptr, [&] {
         TFormMain formMain(platform);
