@@ -49,10 +49,8 @@ Outcome parse(const QStringList &arguments)
     }
     if (help)
         return {true, 0, helpText(program), QString()};
-    if (version) {
-        const VersionInfo built{AppIdentity::productName(), AppIdentity::version(), AppIdentity::copyright()};
-        return {true, 0, versionText(built) + u'\n', QString()};
-    }
+    if (version)
+        return {true, 0, versionText(builtVersionInfo()) + u'\n', QString()};
     return {};
 }
 

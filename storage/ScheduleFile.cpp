@@ -27,16 +27,6 @@ void prefetch(const void *address)
 #endif
 }
 
-bool startsWithMark(QByteArrayView bytes)
-{
-    for (const QByteArrayView mark :
-         {QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF")}) {
-        if (bytes.startsWith(mark))
-            return true;
-    }
-    return false;
-}
-
 // Decodes the fields of a file read whole. Commands, URLs and recurring comments repeat from line
 // to line; each distinct value is decoded once and its copies share its storage.
 class FieldDecoder {
@@ -80,7 +70,7 @@ bool isLineOrFieldEnd(char c)
 // decoding the text and splitting it into lines and fields. Nothing for any other file.
 std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
 {
-    if (startsWithMark(bytes) || !bytes.isValidUtf8())
+    if (TextLineFile::startsWithByteOrderMark(bytes) || !bytes.isValidUtf8())
         return std::nullopt;
     QList<ScheduleRecord> records;
     records.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);

@@ -89,17 +89,27 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+const Mark *markOf(QByteArrayView bytes)
+{
+    const Mark *found = std::find_if(std::begin(marks), std::end(marks),
+                                     [&bytes](const Mark &mark) { return bytes.startsWith(mark.bytes); });
+    return found != std::end(marks) ? found : nullptr;
+}
+
 } // namespace
 
 namespace TextLineFile {
+
+bool startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return markOf(bytes) != nullptr;
+}
 
 TextLines decode(const QByteArray &bytes)
 {
     TextLines result;
     std::optional<QString> text;
-    const Mark *found = std::find_if(std::begin(marks), std::end(marks),
-                                     [&bytes](const Mark &mark) { return bytes.startsWith(mark.bytes); });
-    if (found != std::end(marks)) {
+    if (const Mark *found = markOf(bytes)) {
         result.encoding = found->encoding;
         text = decodeText(QByteArrayView(bytes).sliced(found->bytes.size()), unicodeDecoder(found->converter));
     } else {

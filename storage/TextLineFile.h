@@ -23,6 +23,8 @@ namespace TextLineFile {
 // bytes are not UTF-8; either way the encoding is Ansi, so saving converts the file to UTF-8.
 // Splits at CR LF, CR or LF; a line end at the very end adds no empty line.
 TextLines decode(const QByteArray &bytes);
+// Whether the bytes start with one of the byte-order marks decode() recognises.
+bool startsWithByteOrderMark(QByteArrayView bytes);
 // Every line followed by CR LF; a byte-order mark for the Unicode encodings.
 QByteArray encode(const QStringList &lines, TextEncoding encoding);
 

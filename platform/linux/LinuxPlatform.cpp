@@ -6,6 +6,7 @@
 #include "LocaleSeparators.h"
 #include "ProcessInfo.h"
 #include "SyntheticKeys.h"
+#include "VersionText.h"
 #include "X11Windows.h"
 
 #include <QAbstractEventDispatcher>
@@ -76,7 +77,7 @@ QString LinuxPlatform::executablePath() const
 
 VersionInfo LinuxPlatform::versionInfo() const
 {
-    return {AppIdentity::productName(), AppIdentity::version(), AppIdentity::copyright()};
+    return builtVersionInfo();
 }
 
 void LinuxPlatform::keepAwake()

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <map>
+#include <optional>
 
 namespace SyntheticKeys {
 
@@ -41,12 +42,18 @@ bool hasXTest(Display *d)
     return present;
 }
 
-int activeGroup(Display *d)
+std::optional<XkbStateRec> keyboardState(Display *d)
 {
     XkbStateRec state{};
     if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
-        return 0;
-    return state.group;
+        return std::nullopt;
+    return state;
+}
+
+int activeGroup(Display *d)
+{
+    const std::optional<XkbStateRec> state = keyboardState(d);
+    return state ? state->group : 0;
 }
 
 // A key code with no keysym at all, free to carry a keysym for a moment.
@@ -146,12 +153,12 @@ bool modifiersHeld(X11Connection &x11)
     Display *d = x11.display();
     if (!d)
         return false;
-    XkbStateRec state{};
-    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
+    const std::optional<XkbStateRec> state = keyboardState(d);
+    if (!state)
         return false;
     // Mod2 is Num Lock and Lock is Caps Lock on every common layout: locks, not held keys.
     constexpr unsigned held = ShiftMask | ControlMask | Mod1Mask | Mod3Mask | Mod4Mask | Mod5Mask;
-    return ((state.base_mods | state.latched_mods) & held) != 0;
+    return ((state->base_mods | state->latched_mods) & held) != 0;
 }
 
 } // namespace SyntheticKeys
