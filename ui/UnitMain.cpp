@@ -63,6 +63,8 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     : QWidget(parent), m_platform(platform), ui(std::make_unique<Ui::TFormMain>()),
       m_schedule([&platform](const QString &a, const QString &b) { return platform.compareLocale(a, b); })
 {
+    // The form's font comes first, so each control lays out its text once, in that font.
+    applyFormFont(this, 16);
     ui->setupUi(this);
     setUpControls();
     Running = false;
@@ -82,10 +84,7 @@ TFormText *TFormMain::formText()
 
 void TFormMain::setUpControls()
 {
-    applyFormFont(this, 16);
     applyFormFont(ui->PanelTime, 27);
-    const QIcon icon = appIcon();
-    setWindowIcon(icon);
     setFixedSize(884, 489);
 
     auto *digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -121,15 +120,30 @@ void TFormMain::setUpControls()
     LabelOutcome->setFixedWidth(270); // the version text keeps the rest
     ui->StatusBar1->addPermanentWidget(LabelOutcome);
 
-    TrayIcon1 = new QSystemTrayIcon(icon, this);
+    TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(AppIdentity::title());
-    // Asking the desktop for its tray is a round trip on the session bus; the window need not
-    // wait for it.
-    QTimer::singleShot(0, TrayIcon1, [tray = TrayIcon1] {
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            tray->show();
-    });
+}
+
+// Decoding the icon's pictures and asking the desktop for its tray (a round trip on the session
+// bus) cost close to a tenth of the start-up, and the window can be shown without either.
+bool TFormMain::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !m_iconsRequested) {
+        m_iconsRequested = true;
+        QTimer::singleShot(0, this, &TFormMain::setUpIcons);
+    }
+    return handled;
+}
+
+void TFormMain::setUpIcons()
+{
+    const QIcon icon = appIcon();
+    setWindowIcon(icon);
+    TrayIcon1->setIcon(icon);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        TrayIcon1->show();
 }
 
 void TFormMain::connectHandlers()

@@ -67,10 +67,12 @@ public:
     Separators separators() const;
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void setUpControls();
+    void setUpIcons();
     void connectHandlers();
     void loadSettings();
     void saveSettings();
@@ -100,6 +102,7 @@ private:
     // close leaves them as they are and goes on.
     QStringList m_filesLeftAlone;
     bool m_closedUnattended = false;
+    bool m_iconsRequested = false;
     // The failure the last tick showed; the same failure is not shown again while it persists.
     QString m_shownTickFailure;
     bool m_tickFailureBoxOpen = false;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 namespace {
@@ -79,6 +80,19 @@ private slots:
         const QList<QSize> sizes = appIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)));
         QVERIFY(sizes.contains(QSize(256, 256)));
+    }
+
+    // The icon is set once the window has been painted, not before: the window and the tray
+    // both get it.
+    void icon_isSetOnceTheWindowIsUp()
+    {
+        MainWindowFixture f;
+        TFormMain &w = f.start();
+        QVERIFY(w.windowIcon().availableSizes().isEmpty());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.windowIcon().availableSizes().contains(QSize(256, 256)));
+        QVERIFY(w.TrayIcon1->icon().availableSizes().contains(QSize(16, 16)));
     }
 };
 
