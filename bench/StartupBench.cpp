@@ -73,7 +73,9 @@ int main(int argc, char *argv[])
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")), rounds);
     std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (target <= 1.2x)\n", "main window:", m,
                 "minimal 884x489 window:", b, m / b);
-    // Not a target: how much of the gap any line of text already costs.
+    // Not a target: how much of the gap any line of text already costs. The minimal window never
+    // sets up the system's fonts while it runs (Qt does that at its exit); any window that shows
+    // text pays for it, and that set-up alone is more than a fifth of the minimal start-up.
     std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (for reference)\n", "main window:", m,
                 "the same with one text line:", t, m / t);
     return 0;
