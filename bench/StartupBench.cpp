@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
                 "minimal 884x489 window:", b, m / b);
     // Not a target: how much of the gap any line of text already costs. The minimal window never
     // sets up the system's fonts while it runs (Qt does that at its exit); any window that shows
-    // text pays for it, and that set-up alone is more than a fifth of the minimal start-up.
+    // text pays for it, and that set-up alone costs about as much as the minimal start-up.
     std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (for reference)\n", "main window:", m,
                 "the same with one text line:", t, m / t);
     return 0;
