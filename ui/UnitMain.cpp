@@ -123,6 +123,8 @@ void TFormMain::setUpControls()
     TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(AppIdentity::title());
+    // A window that starts minimised or on another desktop is not painted; its icons come anyway.
+    QTimer::singleShot(1000, this, &TFormMain::setUpIcons);
 }
 
 // Decoding the icon's pictures and asking the desktop for its tray (a round trip on the session
@@ -130,15 +132,16 @@ void TFormMain::setUpControls()
 bool TFormMain::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Paint && !m_iconsRequested) {
-        m_iconsRequested = true;
+    if (event->type() == QEvent::Paint && !m_iconsSet)
         QTimer::singleShot(0, this, &TFormMain::setUpIcons);
-    }
     return handled;
 }
 
 void TFormMain::setUpIcons()
 {
+    if (m_iconsSet)
+        return;
+    m_iconsSet = true;
     const QIcon icon = appIcon();
     setWindowIcon(icon);
     TrayIcon1->setIcon(icon);

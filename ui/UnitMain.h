@@ -102,7 +102,7 @@ private:
     // close leaves them as they are and goes on.
     QStringList m_filesLeftAlone;
     bool m_closedUnattended = false;
-    bool m_iconsRequested = false;
+    bool m_iconsSet = false;
     // The failure the last tick showed; the same failure is not shown again while it persists.
     QString m_shownTickFailure;
     bool m_tickFailureBoxOpen = false;

@@ -83,16 +83,20 @@ private slots:
     }
 
     // The icon is set once the window has been painted, not before: the window and the tray
-    // both get it.
-    void icon_isSetOnceTheWindowIsUp()
+    // both get it. A window that is never painted (started minimised) gets it all the same.
+    void icon_isSetOnceTheWindowIsUp_orSoonWithoutPaint()
     {
-        MainWindowFixture f;
-        TFormMain &w = f.start();
-        QVERIFY(w.windowIcon().availableSizes().isEmpty());
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(w.windowIcon().availableSizes().contains(QSize(256, 256)));
-        QVERIFY(w.TrayIcon1->icon().availableSizes().contains(QSize(16, 16)));
+        for (const bool shown : {true, false}) {
+            MainWindowFixture f;
+            TFormMain &w = f.start();
+            QVERIFY(w.windowIcon().availableSizes().isEmpty());
+            if (shown) {
+                w.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&w));
+            }
+            QTRY_VERIFY(w.windowIcon().availableSizes().contains(QSize(256, 256)));
+            QVERIFY(w.TrayIcon1->icon().availableSizes().contains(QSize(16, 16)));
+        }
     }
 };
 
