@@ -106,7 +106,9 @@ const QString &fieldOf(const ScheduleRecord &record, int field)
     return *fields[field];
 }
 
-// The lines as format() makes them, each followed by CR LF, encoded in one buffer in one pass.
+// One line per entry, its four fields joined by TABs and followed by CR LF, encoded in one buffer
+// in one pass. The format has no escape, so a TAB or line break in a field, which would shift or
+// split the entry, becomes a blank (toSingleLineField).
 // `textOf(line, field)` gives the texts. The buffer is sized from the texts' lengths alone (three
 // bytes at most per UTF-16 unit) and cut to what was written: counting the bytes first would mean
 // a second walk over texts scattered across the heap, which costs more than the encoding. Its
@@ -164,19 +166,6 @@ QList<ScheduleRecord> parse(const QStringList &lines)
         records.append(std::move(record));
     }
     return records;
-}
-
-QStringList format(const QList<ScheduleRecord> &records)
-{
-    QStringList lines;
-    lines.reserve(records.size());
-    // The format has no escape: a TAB or line break in a field would shift or split the entry.
-    for (const ScheduleRecord &record : records) {
-        lines.append(QStringList{toSingleLineField(record.dateTime), toSingleLineField(record.command),
-                                 toSingleLineField(record.comment), toSingleLineField(record.url)}
-                         .join(u'\t'));
-    }
-    return lines;
 }
 
 QList<ScheduleRecord> load(const QString &path)

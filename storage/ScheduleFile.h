@@ -11,7 +11,6 @@ namespace ScheduleFile {
 
 // One record per line: split at every TAB, missing fields empty, fields after the fourth ignored.
 QList<ScheduleRecord> parse(const QStringList &lines);
-QStringList format(const QList<ScheduleRecord> &records);
 
 // Reads a schedule file (a missing file gives no records); throws AppError when it exists
 // but cannot be read.

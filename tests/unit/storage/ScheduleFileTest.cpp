@@ -50,22 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"blanksKept", " d \tc\t   \t u ", {" d ", "c", "   ", " u "}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ScheduleFormat, joinsFourFieldsWithTabs)
-{
-    EXPECT_EQ(ScheduleFile::format({{"d", "c", "", "u"}, {"", "", "", ""}}), QStringList({"d\tc\t\tu", "\t\t\t"}));
-}
-
-TEST(ScheduleFormat, tabOrLineBreakInField_cannotShiftOrSplitTheLine)
-{
-    const QStringList lines = ScheduleFile::format({{"d", "c", "a\tb\r\nc", "u\n"}});
-    EXPECT_EQ(lines, QStringList({"d\tc\ta b c\tu "}));
-}
-
 class ScheduleFileTest : public testing::Test {
 protected:
     QString path(const QString &name = u"a.lst"_s) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
+
+TEST_F(ScheduleFileTest, save_joinsFourFieldsWithTabs)
+{
+    ScheduleFile::save(path(), {{"d", "c", "", "u"}, {"", "", "", ""}});
+    EXPECT_EQ(readBytes(path()), "d\tc\t\tu\r\n\t\t\t\r\n");
+}
+
+TEST_F(ScheduleFileTest, save_tabOrLineBreakInField_cannotShiftOrSplitTheLine)
+{
+    ScheduleFile::save(path(), {{"d", "c", "a\tb\r\nc", "u\n"}});
+    EXPECT_EQ(readBytes(path()), "d\tc\ta b c\tu \r\n");
+}
 
 TEST_F(ScheduleFileTest, saveThenLoad_givesBackEveryRecord)
 {
@@ -131,12 +132,17 @@ TEST_F(ScheduleFileTest, unopenableFile_isReported)
     }
 }
 
-// The bytes the writer made when it joined the formatted lines into one text and encoded that.
+// The bytes the writer made when it joined each record's fields into a line, the lines into one
+// text, and encoded that.
 QByteArray referenceSaveBytes(const QList<ScheduleRecord> &records)
 {
     QString text;
-    for (const QString &line : ScheduleFile::format(records))
-        text += line + u"\r\n"_s;
+    for (const ScheduleRecord &record : records) {
+        text += QStringList{toSingleLineField(record.dateTime), toSingleLineField(record.command),
+                            toSingleLineField(record.comment), toSingleLineField(record.url)}
+                    .join(u'\t')
+            + u"\r\n"_s;
+    }
     QStringEncoder encoder(QStringConverter::Utf8);
     return encoder.encode(text);
 }
