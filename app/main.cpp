@@ -16,14 +16,14 @@
 
 namespace {
 
-// The program types into and closes X11 windows, so it needs an X display (XWayland on a
-// Wayland session). Asking first turns Qt's abort into one clear line.
+// The program needs a display: X11 (XWayland on a Wayland session) or, where a Wayland session
+// offers no X display, Wayland itself. Asking first turns Qt's abort into one clear line.
 bool displayAvailable()
 {
     const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
     if (!qpa.isEmpty() && !qpa.startsWith("xcb"))
-        return true; // the user chose another platform plugin (offscreen, vnc, ...)
-    return X11Connection::canConnect();
+        return true; // the user chose another platform plugin (offscreen, vnc, wayland, ...)
+    return X11Connection::canConnect() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace
@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
         return status;
     SessionPlatform::preferX11();
     if (!displayAvailable()) {
-        std::fputs("FanRoomPoster: no X display found (DISPLAY is not set or does not answer); start it in a desktop "
-                   "session.\n",
+        std::fputs("FanRoomPoster: no display found (neither an X display nor a Wayland session); start it in a "
+                   "desktop session.\n",
                    stderr);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "LinuxPlatform.h"
 
+#include "AppError.h"
 #include "AppIdentity.h"
 #include "BrowserLauncher.h"
 #include "DesktopNotifications.h"
@@ -35,6 +36,19 @@ void wakeEventDispatcher()
         dispatcher->wakeUp();
 }
 
+// Native Wayland windows get ids above those of X11 windows, which are 32-bit.
+constexpr WindowId waylandTag = WindowId(1) << 32;
+
+bool isWaylandWindow(WindowId window)
+{
+    return (window & waylandTag) != 0;
+}
+
+quint64 waylandId(WindowId window)
+{
+    return window & ~waylandTag;
+}
+
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -43,7 +57,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption
 
 } // namespace
 
-LinuxPlatform::LinuxPlatform() : m_collator(QLocale::system())
+LinuxPlatform::LinuxPlatform() : m_collator(QLocale::system()), m_wayland(makeWaylandBackend())
 {
     const QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C) {
@@ -103,16 +117,22 @@ LaunchResult LinuxPlatform::launchBrowser(const QString &executable, const QStri
 
 void LinuxPlatform::waitForWindow(qint64 pid, LaunchResult &result)
 {
-    if (!m_x11.display())
+    if (!m_x11.display() && !m_wayland)
         return;
     const QDeadlineTimer deadline(windowWaitLimitMs);
     while (!deadline.hasExpired()) {
         // A wrapper script execs the browser in the same process: what it runs last is the browser.
         if (const std::optional<QString> running = ProcessInfo::executablePath(pid))
             result.executable = *running;
-        if (const unsigned long window = X11Windows::windowOfProcess(m_x11, pid)) {
+        if (const unsigned long window = m_x11.display() ? X11Windows::windowOfProcess(m_x11, pid) : 0) {
             X11Windows::maximiseAndActivate(m_x11, window);
             result.window = window;
+            return;
+        }
+        if (const quint64 window = m_wayland ? m_wayland->windowOfProcess(pid) : 0) {
+            m_wayland->maximise(window);
+            m_wayland->activate(window);
+            result.window = waylandTag | window;
             return;
         }
         // A browser that is already running may take the request over and let this one end.
@@ -147,6 +167,8 @@ void LinuxPlatform::processPendingEvents()
 
 bool LinuxPlatform::setClipboardText(const QString &text)
 {
+    if (m_wayland)
+        return m_wayland->setClipboardText(text);
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -158,21 +180,56 @@ bool LinuxPlatform::setClipboardText(const QString &text)
 
 bool LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
 {
+    bool &onWayland = m_pressedOnWayland[size_t(key)];
+    if (pressed)
+        onWayland = isWaylandWindow(m_lastActive);
+    if (onWayland)
+        return sendWaylandKey(key, pressed);
     return SyntheticKeys::send(m_x11, key, pressed);
+}
+
+bool LinuxPlatform::sendWaylandKey(SyntheticKey key, bool pressed)
+{
+    // A press only while the window the keys are meant for still has the focus; a release
+    // always, so that no key stays held.
+    const WindowId meantFor = m_lastActive;
+    if (pressed && activeWindow() != meantFor)
+        throw AppError(
+            QStringLiteral("キーを送る直前に入力先がブラウザのウィンドウから移ったため、キーを送りませんでした。"));
+    return m_wayland->sendKey(key, pressed);
 }
 
 bool LinuxPlatform::modifierKeysHeld()
 {
+    // Where the desktop does not tell, our own keyboard's modifiers keep the user's out of ours.
+    if (isWaylandWindow(m_lastActive))
+        return m_wayland->modifierKeysHeld().value_or(false);
     return SyntheticKeys::modifiersHeld(m_x11);
 }
 
 WindowId LinuxPlatform::activeWindow()
 {
-    return WindowId(X11Windows::focusedClient(m_x11));
+    m_lastActive = 0;
+    if (m_wayland) {
+        const WaylandBackend::Active active = m_wayland->active();
+        if (active.kind == WaylandBackend::Active::None)
+            return 0; // nothing has the focus, as while the session is locked
+        if (active.kind == WaylandBackend::Active::Native) {
+            m_lastActive = waylandTag | active.window;
+            return m_lastActive;
+        }
+    }
+    m_lastActive = WindowId(X11Windows::focusedClient(m_x11));
+    return m_lastActive;
 }
 
 void LinuxPlatform::activateWindow(WindowId window)
 {
+    if (isWaylandWindow(window)) {
+        if (m_wayland)
+            m_wayland->activate(waylandId(window));
+        return;
+    }
     X11Windows::activate(m_x11, static_cast<unsigned long>(window));
 }
 
@@ -186,16 +243,24 @@ QList<WindowId> LinuxPlatform::topLevelWindows()
     QList<WindowId> windows;
     for (const unsigned long window : X11Windows::clientWindows(m_x11))
         windows << WindowId(window);
+    if (m_wayland) {
+        for (const quint64 window : m_wayland->windows())
+            windows << (waylandTag | window);
+    }
     return windows;
 }
 
 int LinuxPlatform::windowTitleLength(WindowId window)
 {
+    if (isWaylandWindow(window))
+        return m_wayland ? m_wayland->titleLength(waylandId(window)) : 0;
     return X11Windows::titleLength(m_x11, static_cast<unsigned long>(window));
 }
 
 qint64 LinuxPlatform::windowProcessId(WindowId window)
 {
+    if (isWaylandWindow(window))
+        return m_wayland ? m_wayland->processId(waylandId(window)) : 0;
     return X11Windows::processId(m_x11, static_cast<unsigned long>(window));
 }
 
@@ -206,6 +271,11 @@ std::optional<QString> LinuxPlatform::processExecutablePath(qint64 pid)
 
 void LinuxPlatform::postCloseRequest(WindowId window)
 {
+    if (isWaylandWindow(window)) {
+        if (m_wayland)
+            m_wayland->close(waylandId(window));
+        return;
+    }
     X11Windows::requestClose(m_x11, static_cast<unsigned long>(window));
 }
 

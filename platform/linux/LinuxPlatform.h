@@ -2,11 +2,18 @@
 
 #include "KeepAwake.h"
 #include "Platform.h"
+#include "WaylandBackend.h"
 #include "X11Connection.h"
 
 #include <QCollator>
 
-// The platform of a Linux desktop running X11 (or XWayland for the browser and for us).
+#include <array>
+#include <memory>
+
+// The platform of a Linux desktop. The browser's windows may live in X11 (an X11 session, or
+// XWayland) or be native Wayland windows; each window id says which, and the keys, the focus
+// checks and the close requests for a window go through its own side. The clipboard goes
+// through the compositor wherever the Wayland side can set it, since both sides paste from it.
 class LinuxPlatform : public Platform {
 public:
     LinuxPlatform();
@@ -44,11 +51,17 @@ public:
 
 private:
     void waitForWindow(qint64 pid, LaunchResult &result);
+    bool sendWaylandKey(SyntheticKey key, bool pressed);
 
     QString m_dateSeparator;
     QString m_timeSeparator;
     QCollator m_collator;
     X11Connection m_x11;
+    std::unique_ptr<WaylandBackend> m_wayland; // nullptr outside a Wayland session we can drive
+    // The window that activeWindow() last reported: the keys are meant for it.
+    WindowId m_lastActive = 0;
+    // Each key is released the way it was pressed.
+    std::array<bool, 3> m_pressedOnWayland{};
     KeepAwake m_keepAwake;
     int m_launchCount = 0;
 };

@@ -6,8 +6,10 @@ namespace SessionPlatform {
 
 QByteArray chooseQtPlatform(const Environment &environment)
 {
-    if (!environment.qtPlatform.isEmpty() || environment.display.isEmpty())
+    if (!environment.qtPlatform.isEmpty())
         return {};
+    if (environment.display.isEmpty())
+        return environment.waylandDisplay.isEmpty() ? QByteArray() : QByteArrayLiteral("wayland");
     const bool wayland = environment.sessionType == "wayland" || !environment.waylandDisplay.isEmpty();
     return wayland ? QByteArrayLiteral("xcb") : QByteArray();
 }

@@ -1,11 +1,11 @@
-// On a Wayland session the program runs itself as an X11 client, unless the user chose.
+// On a Wayland session the program runs itself as an X11 client where it can, unless the user chose.
 #include "SessionPlatform.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(SessionPlatform, choosesX11OnlyOnAWaylandSessionWithAnXDisplayAndNoChoiceOfTheUser)
+TEST(SessionPlatform, choosesX11OnAWaylandSessionWithAnXDisplayElseWaylandUnlessTheUserChose)
 {
     const struct {
         SessionPlatform::Environment environment;
@@ -16,7 +16,8 @@ TEST(SessionPlatform, choosesX11OnlyOnAWaylandSessionWithAnXDisplayAndNoChoiceOf
         {{"", "wayland", "", ":1"}, "xcb"},
         {{"wayland", "wayland", "wayland-0", ":0"}, ""}, // the user's choice stands
         {{"offscreen", "wayland", "wayland-0", ":0"}, ""},
-        {{"", "wayland", "wayland-0", ""}, ""}, // no XWayland: nothing to run on
+        {{"", "wayland", "wayland-0", ""}, "wayland"}, // no XWayland: native Wayland
+        {{"", "", "", ""}, ""}, // no display at all: Qt says so
         {{"", "x11", "", ":0"}, ""}, // an X11 session needs nothing
     };
     for (const auto &c : cases) {

@@ -1,0 +1,34 @@
+#include "WaylandBackend.h"
+
+#include "BackendChoice.h"
+#include "WaylandConnection.h"
+#include "WlrootsBackend.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(logWayland, "fanroomposter.wayland")
+
+std::unique_ptr<WaylandBackend> makeWaylandBackend()
+{
+    auto connection = std::make_unique<WaylandConnection>();
+    if (!connection->isConnected())
+        return nullptr;
+    SessionOffers offers;
+    for (const WaylandConnection::Global &global : connection->globals())
+        offers.globals << global.interface;
+    if (QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface())
+        offers.kwinOnBus = bus->isServiceRegistered(QStringLiteral("org.kde.KWin"));
+
+    const WaylandDesktop desktop = chooseDesktop(offers);
+    qCDebug(logWayland) << "Wayland desktop:" << int(desktop);
+    switch (desktop) {
+    case WaylandDesktop::Wlroots:
+        return std::make_unique<WlrootsBackend>(std::move(connection));
+    case WaylandDesktop::KWin:
+    case WaylandDesktop::Unsupported:
+        break;
+    }
+    return nullptr;
+}
