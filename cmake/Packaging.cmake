@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Posts scheduled comments into a fan-club 
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A desktop scheduler with a Japanese user interface. At each due entry it starts your browser on the room "
     "page and pastes and sends the comment the way a person would; at end entries it asks the browser's windows "
-    "to close. It needs an X11 session (or XWayland).")
+    "to close. It works on X11 sessions, and on Wayland sessions of sway and other wlroots desktops and of KDE "
+    "Plasma with a browser that runs under XWayland or as a native Wayland client.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -17,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own Japanese texts, and a Japanese font for the windows (Qt loads neither as a library).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
+# Its own window goes native where a Wayland session offers no X display.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The program drives the user's own browser; Chromium is one it can drive.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "chromium")
 include(CPack)

@@ -4,10 +4,14 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-       libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic qt6-translations-l10n)
+       libx11-dev libxtst-dev libxres-dev googletest libgtest-dev fonts-ipafont-gothic qt6-translations-l10n
+       libwayland-dev libwayland-bin libxkbcommon-dev)
 # The end-to-end test drives a real browser on a virtual X11 desktop; its other program is a Tk
 # text box. The keyboard-layout test runs its own Xvfb with setxkbmap.
 e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps x11-xkb-utils)
+# The end-to-end runs on headless Wayland compositors: the program and a GTK text box as native
+# Wayland clients.
+e2e_wayland=(sway qt6-wayland python3-gi gir1.2-gtk-3.0)
 # The format check.
 check=(clang-format git)
 # The package test: validators of the desktop file and the metadata, and the .deb's dependencies.
@@ -16,11 +20,11 @@ package=(desktop-file-utils appstream dpkg-dev)
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
     run)
-        wanted=("${build[@]}")
+        wanted=("${build[@]}" qt6-wayland)
         # The program drives the user's browser; without Chrome, Chromium stands in.
         [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
         ;;
-    test) wanted=("${build[@]}" "${e2e[@]}" "${check[@]}" "${package[@]}") ;;
+    test) wanted=("${build[@]}" "${e2e[@]}" "${e2e_wayland[@]}" "${check[@]}" "${package[@]}") ;;
     *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
 esac
 

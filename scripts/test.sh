@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check: the format check, a build with warnings as
 # errors and its unit and window tests, the same tests in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the end-to-end test with a real browser (which needs
-# root to create its test user).
+# UndefinedBehaviorSanitizer build, and the end-to-end tests with a real browser on X11 and on
+# headless Wayland compositors (which need root to create their test users).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -33,5 +33,7 @@ else
 fi
 
 tests/e2e/run.sh "$BUILD_DIR" || status=1
+# Bounded: a compositor that hangs must not hold up the rest of the run.
+timeout 600 tests/e2e/wayland/sway.sh "$BUILD_DIR" || status=1
 tests/package/run.sh "$BUILD_DIR" || status=1
 exit $status
