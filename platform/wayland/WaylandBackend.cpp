@@ -1,6 +1,7 @@
 #include "WaylandBackend.h"
 
 #include "BackendChoice.h"
+#include "KWinBackend.h"
 #include "WaylandConnection.h"
 #include "WlrootsBackend.h"
 
@@ -27,6 +28,7 @@ std::unique_ptr<WaylandBackend> makeWaylandBackend()
     case WaylandDesktop::Wlroots:
         return std::make_unique<WlrootsBackend>(std::move(connection));
     case WaylandDesktop::KWin:
+        return std::make_unique<KWinBackend>(std::move(connection));
     case WaylandDesktop::Unsupported:
         break;
     }

@@ -23,6 +23,9 @@ entry = Gtk.Entry()
 entry.connect("key-press-event", lambda _w, event: record("key " + Gtk.accelerator_name(event.keyval, event.state)) and False)
 entry.connect("changed", lambda w: record("text " + w.get_text()))
 window.add(entry)
+# Records when the text box gets the keyboard focus, so a test can tell that the user's click
+# took it there.
+entry.connect("focus-in-event", lambda _w, _e: record("focus") and False)
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
 Gtk.main()
