@@ -9,9 +9,10 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-
 # The end-to-end test drives a real browser on a virtual X11 desktop; its other program is a Tk
 # text box. The keyboard-layout test runs its own Xvfb with setxkbmap.
 e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps x11-xkb-utils)
-# The end-to-end runs on headless Wayland compositors: the program and a GTK text box as native
-# Wayland clients.
-e2e_wayland=(sway qt6-wayland python3-gi gir1.2-gtk-3.0)
+# The end-to-end runs on headless Wayland compositors (sway; KWin, driven by its scripts over
+# D-Bus with gdbus, its desktop-entry grants read through kbuildsycoca5): the program and a GTK
+# text box as native Wayland clients.
+e2e_wayland=(sway kwin-wayland libkf5service-bin libglib2.0-bin qt6-wayland python3-gi gir1.2-gtk-3.0)
 # The format check.
 check=(clang-format git)
 # The package test: validators of the desktop file and the metadata, and the .deb's dependencies.

@@ -15,7 +15,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(logClipboard, "fanroomposter.wayland.clipboard")
+Q_LOGGING_CATEGORY(logClipboard, "fanroomposter.wayland.clipboard", QtInfoMsg)
 
 namespace {
 

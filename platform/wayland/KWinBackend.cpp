@@ -7,7 +7,12 @@
 #include "WaylandConnection.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(logKWinKeys, "fanroomposter.wayland.kwin.keys", QtInfoMsg)
 
 namespace {
 
@@ -96,8 +101,25 @@ quint64 KWinBackend::windowOfProcess(qint64 pid)
     return 0;
 }
 
+namespace {
+
+// KWin keeps its active window while the screen is locked, and its fake input would then type
+// into the lock screen: ask the screen locker first.
+bool screenLocked()
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+                                       QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetActive")),
+        QDBus::Block, 1000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+} // namespace
+
 WaylandBackend::Active KWinBackend::active()
 {
+    if (screenLocked())
+        return {};
     run(QStringLiteral("list"));
     if (!m_answered)
         throw AppError(notAnsweringMessage());
@@ -151,6 +173,7 @@ bool KWinBackend::sendKey(SyntheticKey key, bool pressed)
                            .arg(key == SyntheticKey::Control ? QStringLiteral("Ctrl")
                                     : key == SyntheticKey::V ? QStringLiteral("V")
                                                              : QStringLiteral("Enter")));
+    qCDebug(logKWinKeys) << "key" << int(key) << "as code" << *code << (pressed ? "down" : "up");
     return m_keyboard->send(*code, pressed);
 }
 

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(logKWin, "fanroomposter.wayland.kwin")
+Q_LOGGING_CATEGORY(logKWin, "fanroomposter.wayland.kwin", QtInfoMsg)
 
 namespace {
 

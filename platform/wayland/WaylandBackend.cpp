@@ -9,7 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(logWayland, "fanroomposter.wayland")
+Q_LOGGING_CATEGORY(logWayland, "fanroomposter.wayland", QtInfoMsg)
 
 std::unique_ptr<WaylandBackend> makeWaylandBackend()
 {
@@ -23,7 +23,8 @@ std::unique_ptr<WaylandBackend> makeWaylandBackend()
         offers.kwinOnBus = bus->isServiceRegistered(QStringLiteral("org.kde.KWin"));
 
     const WaylandDesktop desktop = chooseDesktop(offers);
-    qCDebug(logWayland) << "Wayland desktop:" << int(desktop);
+    static const char *const names[] = {"unsupported", "wlroots", "KWin"};
+    qCDebug(logWayland) << "Wayland desktop:" << names[int(desktop)];
     switch (desktop) {
     case WaylandDesktop::Wlroots:
         return std::make_unique<WlrootsBackend>(std::move(connection));

@@ -162,7 +162,9 @@ write_schedule() {
 }
 
 start_program() {
-    (cd "$APP_DIR" && as_user bash -c 'echo $$ >"$1"; exec "$2"' _ "$WORK/program.pid" "$APP_DIR/$PROGRAM_NAME" \
+    # Its diagnostics of the Wayland side go to program.log.
+    (cd "$APP_DIR" && as_user env QT_LOGGING_RULES="fanroomposter.*.debug=true" \
+        bash -c 'echo $$ >"$1"; exec "$2"' _ "$WORK/program.pid" "$APP_DIR/$PROGRAM_NAME" \
         >>"$WORK/program.log" 2>&1) &
     wait_for 10 test -s "$WORK/program.pid" || { fail "the program did not start"; diagnostics; exit 1; }
     PROGRAM_PID=$(cat "$WORK/program.pid")

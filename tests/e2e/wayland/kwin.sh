@@ -159,6 +159,10 @@ if ((FAILED == 0)); then
         expect_comment 2 "$COMMENT2" $((WRITE2_AT + POST_MARGIN_S))
     fi
 fi
+# The keys went by the session's Dvorak keymap: "v" is on the key of "." of a US keyboard.
+if ((FAILED == 0)) && ! grep -q 'key 1 as code 52 down' "$WORK/program.log"; then
+    fail "V was not typed with the code of the session's keymap: $(grep 'as code' "$WORK/program.log" | head -n 3)"
+fi
 check_comment_count_and_other_program
 check_browser_closed
 check_post_log
