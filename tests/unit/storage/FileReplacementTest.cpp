@@ -101,7 +101,7 @@ TEST_F(FileReplacementTest, readOnlyFolder_writesInPlace_andRefusesWhereTheFileI
     ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
 
     EXPECT_EQ(FileReplacement::replace(path("ro/a.lst"), "new"), QString());
-    EXPECT_FALSE(FileReplacement::replace(path("ro/b.lst"), "x").isEmpty());
+    EXPECT_EQ(FileReplacement::replace(path("ro/b.lst"), "x"), ErrorReason::ofErrno(EACCES));
     EXPECT_FALSE(FileReplacement::replace(path("ro/c.lst"), "x").isEmpty());
 
     ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
