@@ -114,18 +114,23 @@ Settlement settle(const QString &target)
     if (!QFileInfo::exists(target))
         return {}; // its folder may be on a disk that is not there now: the copy waits for it
 
+    // Read first: a file that needs nothing back may be one the user can no longer write.
     PosixFile file;
-    if (QString reason = PosixFile::openRegular(target, O_RDWR, &file); !reason.isEmpty())
-        return {Outcome::Failed, reason};
     QByteArray current;
-    if (QString reason = file.readAll(&current); !reason.isEmpty())
+    QString reason = PosixFile::openRegular(target, O_RDONLY, &file);
+    if (reason.isEmpty())
+        reason = file.readAll(&current);
+    if (!reason.isEmpty())
         return {Outcome::Failed, reason};
     if (current.size() == copy->newSize && sha256(current) == copy->newHash) {
         discard(target);
         return {Outcome::Finished, QString()};
     }
     if (current != copy->oldBytes) {
-        if (QString reason = file.overwrite(copy->oldBytes); !reason.isEmpty())
+        reason = PosixFile::openRegular(target, O_RDWR, &file);
+        if (reason.isEmpty())
+            reason = file.overwrite(copy->oldBytes);
+        if (!reason.isEmpty())
             return {Outcome::Failed, reason};
     }
     discard(target);

@@ -150,6 +150,14 @@ TEST_F(RecoveryCopyTest, fileThatCannotBeWrittenBackAtStart_keepsTheCopy_andTheU
     ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_FALSE(RecoveryCopy::restoreInterruptedSaves({path("other.lst"), target}).isEmpty());
     EXPECT_EQ(readBytes(target), oldBytes);
+
+    // A read-only file that holds the new content whole needs nothing back.
+    const QString finished = path("b.lst");
+    writeBytes(finished, newBytes);
+    ASSERT_EQ(RecoveryCopy::keep(finished, oldBytes, newBytes), QString());
+    ASSERT_TRUE(QFile::setPermissions(finished, QFile::ReadOwner));
+    EXPECT_EQ(RecoveryCopy::restoreInterruptedSave(finished), QString());
+    EXPECT_FALSE(QFileInfo::exists(RecoveryCopy::pathFor(finished)));
 }
 
 } // namespace
