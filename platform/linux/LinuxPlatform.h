@@ -23,6 +23,7 @@ public:
 
     LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
     void sleep(int milliseconds) override;
+    void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
@@ -51,4 +52,5 @@ private:
     X11Connection m_x11;
     KeepAwake m_keepAwake;
     int m_launchCount = 0;
+    bool m_waitsInterrupted = false;
 };
