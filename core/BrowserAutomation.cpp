@@ -1,5 +1,7 @@
 #include "BrowserAutomation.h"
 
+#include "Logging.h"
+
 #include <QList>
 
 namespace {
@@ -48,6 +50,7 @@ public:
     {
         const QList<WindowId> before = m_automation.browserWindows(m_automation.browserFileNames(executable));
         const LaunchResult launch = m_automation.launch(executable, url);
+        qCDebug(logPosting) << "launched" << executable << "window" << launch.window << "runs" << launch.executable;
         throwIfInterrupted();
         pause(20000); // the page loads and puts the focus into its comment box
         if (!m_platform.setClipboardText(comment))
@@ -168,6 +171,8 @@ private:
             active = m_platform.activeWindow();
             return active != 0 && m_automation.runsOneOf(active, names);
         });
+        qCDebug(logPosting) << "activated" << window << "; active now" << active
+                            << (browserActive ? "(the browser)" : "");
         if (!browserActive)
             throw AppError(notActiveMessage);
         return active;
@@ -195,18 +200,25 @@ QStringList BrowserAutomation::browserFileNames(const QString &executable) const
 bool BrowserAutomation::runsOneOf(WindowId window, const QStringList &names) const
 {
     const qint64 pid = m_platform.windowProcessId(window);
-    if (pid == 0)
+    if (pid == 0) {
+        qCDebug(logPosting) << "window" << window << "has no known process";
         return false;
+    }
     const std::optional<QString> reported = m_platform.processExecutablePath(pid);
-    if (!reported)
+    if (!reported) {
+        qCDebug(logPosting) << "window" << window << "pid" << pid << "runs a file that cannot be read";
         return false;
+    }
     // The system marks a file that was replaced or removed while the process ran.
     static const QString replacedMark = QStringLiteral(" (deleted)");
     QString path = *reported;
     if (path.endsWith(replacedMark) && !names.contains(path))
         path.chop(replacedMark.size());
     // Exact comparison: another letter case, slash or quoting is another program.
-    return names.contains(path);
+    const bool matches = names.contains(path);
+    qCDebug(logPosting) << "window" << window << "pid" << pid << "runs" << *reported << (matches ? "==" : "!=")
+                        << names;
+    return matches;
 }
 
 QList<WindowId> BrowserAutomation::browserWindows(const QStringList &names) const

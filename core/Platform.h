@@ -85,6 +85,10 @@ public:
     virtual std::optional<QString> processExecutablePath(qint64 pid) = 0;
     virtual void postCloseRequest(WindowId window) = 0;
 
+    // Opens the file in the desktop's viewer for its kind (a text viewer for the post log); false
+    // when nothing could open it.
+    virtual bool openFile(const QString &path) = 0;
+
     // Notices and modal dialogs
     virtual void showBalloon(const QString &text) = 0;
     virtual void showError(QWidget *parent, const QString &caption, const QString &text) = 0;

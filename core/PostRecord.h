@@ -10,4 +10,5 @@ struct PostRecord {
     QString dateTime; // the entry's date-time text
     QString url;
     QString comment;
+    bool problem = false; // failed, missed or interrupted: the user should see it (not logged)
 };

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "IntegerText.h"
+#include "Logging.h"
 #include "RunnerDecision.h"
 #include "ScheduleCommands.h"
 
@@ -152,6 +153,7 @@ void Runner::carryOut(ScheduleList::EntryId entry, const QString &command)
     // Copied first: the user may delete the entry while the posting lets clicks through.
     const ScheduleRecord carried = recordOf(entry);
     QString outcome;
+    bool problem = false;
     m_carryingOut = true;
     const auto carriedOut = qScopeGuard([this] { m_carryingOut = false; });
     try {
@@ -165,14 +167,18 @@ void Runner::carryOut(ScheduleList::EntryId entry, const QString &command)
         // Whether the comment arrived is unknown; posting it again after a restart could post it
         // twice, so the entry goes and the log says what happened.
         outcome = interruptedOutcome();
+        problem = true;
     } catch (const AppError &error) {
         // The entry goes like any other (the log keeps it) and the runner goes on with the next:
         // unattended, a stopped runner would hold up every later entry.
         outcome = failedOutcome(error.message());
+        problem = true;
         m_platform.showBalloon(carried.dateTime + u' ' + outcome);
     }
     if (!outcome.isEmpty())
-        recordOutcome(carried, outcome);
+        recordOutcome(carried, outcome, problem);
+    if (problem)
+        qCInfo(logPosting).noquote() << carried.dateTime << outcome;
     m_schedule.remove(entry);
 }
 
@@ -181,7 +187,7 @@ void Runner::skipMissed(ScheduleList::EntryId entry)
     const ScheduleRecord missed = recordOf(entry);
     const QString outcome = missedOutcome();
     m_platform.showBalloon(missed.dateTime + u' ' + outcome);
-    recordOutcome(missed, outcome);
+    recordOutcome(missed, outcome, true);
     m_schedule.remove(entry);
 }
 
@@ -191,9 +197,9 @@ ScheduleRecord Runner::recordOf(ScheduleList::EntryId entry) const
             m_schedule.text(entry, ScheduleList::Comment), m_schedule.text(entry, ScheduleList::Url)};
 }
 
-void Runner::recordOutcome(const ScheduleRecord &entry, const QString &outcome)
+void Runner::recordOutcome(const ScheduleRecord &entry, const QString &outcome, bool problem)
 {
-    const PostRecord record{m_platform.now(), outcome, entry.dateTime, entry.url, entry.comment};
+    const PostRecord record{m_platform.now(), outcome, entry.dateTime, entry.url, entry.comment, problem};
     emit outcomeRecorded(record);
     try {
         m_writePostLog(record);

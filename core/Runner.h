@@ -71,7 +71,7 @@ private:
     void carryOut(ScheduleList::EntryId entry, const QString &command);
     void skipMissed(ScheduleList::EntryId entry);
     ScheduleRecord recordOf(ScheduleList::EntryId entry) const;
-    void recordOutcome(const ScheduleRecord &entry, const QString &outcome);
+    void recordOutcome(const ScheduleRecord &entry, const QString &outcome, bool problem);
     Separators separators() const;
 
     Platform &m_platform;

@@ -7,7 +7,9 @@
 #include "GuideSchedule.h"
 #include "IniFile.h"
 #include "IntegerText.h"
+#include "Logging.h"
 #include "MainSettings.h"
+#include "OutcomeLabel.h"
 #include "PostLog.h"
 #include "ScheduleCommands.h"
 #include "ScheduleFile.h"
@@ -24,10 +26,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -98,7 +100,7 @@ void TFormMain::setUpControls()
     Timer1->setInterval(1000);
     startTimer1();
 
-    LabelOutcome = new QLabel(this);
+    LabelOutcome = new OutcomeLabel(this);
     LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
     LabelOutcome->setFixedWidth(270); // the version text keeps the rest
     ui->StatusBar1->addPermanentWidget(LabelOutcome);
@@ -151,6 +153,9 @@ void TFormMain::connectHandlers()
     connect(&m_runner, &Runner::runningChanged, this,
             [this](bool running) { ui->Btn_Run->setText(running ? QStringLiteral("停止") : QStringLiteral("開始")); });
     connect(&m_runner, &Runner::outcomeRecorded, this, &TFormMain::showOutcome);
+    const auto openPostLog = [this] { runHandler(m_platform, this, [this] { this->openPostLog(); }); };
+    connect(LabelOutcome, &OutcomeLabel::clicked, this, openPostLog);
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this), &QShortcut::activated, this, openPostLog);
 }
 
 Separators TFormMain::separators() const
@@ -189,7 +194,7 @@ QStringList TFormMain::closeUnattended()
         }
     }
     for (const QString &failure : failures)
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(failure));
+        qCWarning(logFiles).noquote() << QCoreApplication::applicationName() + QStringLiteral(": ") + failure;
     m_closedUnattended = true;
     close();
     return failures;
@@ -392,16 +397,31 @@ void TFormMain::showPanel(Runner::Panel panel)
 
 void TFormMain::showOutcome(const PostRecord &record)
 {
-    // At a glance the time and the outcome; the entry it concerns on pointing at it.
-    const QString time = DateTimeText::formatClock(record.when.time(), separators());
-    LabelOutcome->setToolTip(QStringLiteral("%1  %2  %3").arg(time, record.dateTime, record.outcome));
-    LabelOutcome->setText(LabelOutcome->fontMetrics().elidedText(time + QStringLiteral("  ") + record.outcome,
-                                                                 Qt::ElideRight, LabelOutcome->width()));
+    LabelOutcome->add(record, DateTimeText::formatClock(record.when.time(), separators()));
+}
+
+QString TFormMain::postLogFileName()
+{
+    return FileNaming::besideSchedule(scheduleFileName(), postLogExtension);
 }
 
 void TFormMain::writePostLog(const PostRecord &record)
 {
-    PostLog::append(FileNaming::besideSchedule(scheduleFileName(), postLogExtension), record);
+    PostLog::append(postLogFileName(), record);
+}
+
+void TFormMain::openPostLog()
+{
+    const QString path = postLogFileName();
+    if (!QFileInfo(path).isFile()) {
+        m_platform.showInformation(
+            this, QStringLiteral("情報"),
+            QStringLiteral("まだ書き込みの記録はありません (%1)。").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!m_platform.openFile(path))
+        throw AppError(
+            QStringLiteral("記録ファイル %1 を開けるプログラムがありません").arg(QDir::toNativeSeparators(path)));
 }
 
 // --- Browser automation ---

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
+class OutcomeLabel;
 class QSystemTrayIcon;
 class QTimer;
 class TFormText;
@@ -67,8 +67,8 @@ public:
     TFormText *formText();
     QTimer *Timer1 = nullptr;
     QSystemTrayIcon *TrayIcon1 = nullptr;
-    // The status bar's second section: what became of the last carried-out entry.
-    QLabel *LabelOutcome = nullptr;
+    // The status bar's second section: what became of the last carried-out entries.
+    OutcomeLabel *LabelOutcome = nullptr;
     bool isRunning() const { return m_runner.isRunning(); }
     Runner &runner() { return m_runner; }
     Separators separators() const;
@@ -96,6 +96,8 @@ private:
     void showPanel(Runner::Panel panel);
     void showOutcome(const PostRecord &record);
     void writePostLog(const PostRecord &record);
+    QString postLogFileName();
+    void openPostLog();
     void closeWhenIdle();
     std::optional<ScheduleList::EntryId> selectedEntry() const;
 

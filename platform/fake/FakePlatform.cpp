@@ -140,6 +140,12 @@ void FakePlatform::postCloseRequest(WindowId window)
     record(QStringLiteral("close window %1").arg(window));
 }
 
+bool FakePlatform::openFile(const QString &path)
+{
+    record(QStringLiteral("open %1").arg(path));
+    return true;
+}
+
 void FakePlatform::showBalloon(const QString &text)
 {
     record(QStringLiteral("balloon %1").arg(text));

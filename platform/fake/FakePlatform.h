@@ -86,6 +86,7 @@ public:
     qint64 windowProcessId(WindowId window) override;
     std::optional<QString> processExecutablePath(qint64 pid) override;
     void postCloseRequest(WindowId window) override;
+    bool openFile(const QString &path) override;
     void showBalloon(const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
     void showInformation(QWidget *parent, const QString &caption, const QString &text) override;

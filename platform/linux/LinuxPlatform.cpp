@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -217,9 +219,14 @@ void LinuxPlatform::postCloseRequest(WindowId window)
     X11Windows::requestClose(m_x11, static_cast<unsigned long>(window));
 }
 
+bool LinuxPlatform::openFile(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 void LinuxPlatform::showBalloon(const QString &text)
 {
-    DesktopNotifications::show(AppIdentity::title(), text);
+    DesktopNotifications::show(text);
 }
 
 void LinuxPlatform::showError(QWidget *parent, const QString &caption, const QString &text)

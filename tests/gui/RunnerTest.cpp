@@ -1,7 +1,10 @@
 // The runner on a fake clock: announcing, carrying out and removing the first entry.
 #include "GuiTestSupport.h"
+#include "OutcomeLabel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -105,7 +108,8 @@ private slots:
         QCOMPARE(r.readFile("_taro.log"),
                  QByteArray("2021/11/25 18:13:11\t書き込みました\t2021/11/25 18:13\thttp://room\thello\n"));
         QCOMPARE(r.window->LabelOutcome->text(), QStringLiteral("18:13:11  書き込みました"));
-        QCOMPARE(r.window->LabelOutcome->toolTip(), QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました"));
+        QVERIFY(r.window->LabelOutcome->toolTip().startsWith(
+            QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました\n")));
     }
 
     void failedPosting_isRecordedAndNotifiedAndTheRunnerGoesOn()
@@ -122,7 +126,7 @@ private slots:
         const QString failure = "失敗しました: ブラウザ \"/nope\" を起動できません。No such file";
         QCOMPARE(r.platform.logWith("balloon 2021"), QStringList("balloon 2021/11/25 18:13 " + failure));
         QCOMPARE(r.postLog(), QStringList(failure + "\t2021/11/25 18:13\thttp://room\thello"));
-        QVERIFY(r.window->LabelOutcome->toolTip().endsWith(failure));
+        QVERIFY(r.window->LabelOutcome->toolTip().contains("⚠ 18:13:00  2021/11/25 18:13  " + failure));
         QCOMPARE(r.rows(), QStringList("2021/11/25 18:15|終了|||"));
         QVERIFY(r.window->isRunning());
 
@@ -149,6 +153,42 @@ private slots:
         QCOMPARE(r.schedule().count(), 0);
         QCOMPARE(r.postLog().size(), 2);
         QVERIFY(r.postLog().at(1).contains("前面にできなかった"));
+    }
+
+    void outcomes_keepTheLastTen_aProblemStaysInViewUntilSeen_andAClickOpensThePostLog()
+    {
+        RunnerWindow r;
+        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。", 0, {}};
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        for (int minute = 15; minute < 27; ++minute)
+            r.addEntry(QStringLiteral("2021/11/25 18:%1").arg(minute), endCmd);
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        r.tickAt(at(18, 15, 0));
+        OutcomeLabel &label = *r.window->LabelOutcome;
+        QVERIFY(label.text().startsWith(QStringLiteral("⚠ 18:13:00  失敗しました")));
+        QStringList tip = label.toolTip().split(u'\n');
+        QCOMPARE(tip.mid(0, 2),
+                 QStringList({"18:15:00  2021/11/25 18:15  ブラウザのウィンドウ 1 個に終了を求めました",
+                              "⚠ 18:13:00  2021/11/25 18:13  失敗しました: ブラウザ \"/nope\" を起動できません。"}));
+
+        QEnterEvent pointedAt(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&label, &pointedAt);
+        QVERIFY(label.text().startsWith(QStringLiteral("18:15:00  ブラウザのウィンドウ 1 個に")));
+
+        for (int minute = 16; minute < 27; ++minute)
+            r.tickAt(at(18, minute, 0));
+        tip = label.toolTip().split(u'\n');
+        QCOMPARE(tip.size(), OutcomeLabel::historySize + 1); // and the hint how to open the log
+        QVERIFY(tip.first().startsWith("18:26:00"));
+
+        QTest::mouseClick(&label, Qt::LeftButton);
+        QCOMPARE(r.platform.logWith("open"), QStringList("open " + r.file("_taro.log")));
+        r.window->show();
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QTest::keyClick(r.window.get(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(r.platform.logWith("open").size(), 2);
     }
 
     void lateWriteEntry_isMissedRecordedAndAnnouncedOnce_whileLateEndEntriesAreCarriedOut()
