@@ -3,6 +3,7 @@
 #include "FileNaming.h"
 #include "LinuxPlatform.h"
 #include "QtJapanese.h"
+#include "RunningCopy.h"
 #include "ScheduleLock.h"
 #include "SessionPlatform.h"
 #include "StandardErrorBox.h"
@@ -46,9 +47,13 @@ int main(int argc, char *argv[])
 
     LinuxPlatform platform;
     // One copy per schedule file: a second one would post every entry again.
-    ScheduleLock lock(
-        FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lst"), true));
+    const QString schedulePath
+        = FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lst"), true);
+    ScheduleLock lock(schedulePath);
     if (lock.acquire() == ScheduleLock::Result::HeldByAnotherCopy) {
+        // The user most likely looks for the running window: bring it forward and end quietly.
+        if (RunningCopy::bringForward(schedulePath))
+            return 0;
         platform.showInformation(nullptr, AppIdentity::title(),
                                  QStringLiteral("このプログラムは同じファイルを使って既に動いています。"));
         return 1;
@@ -63,6 +68,13 @@ int main(int argc, char *argv[])
         QObject::connect(&application, &QGuiApplication::commitDataRequest, &formMain,
                          &TFormMain::closeUnattendedWhenIdle);
         QObject::connect(&formMain, &TFormMain::closedUnattended, &application, &QCoreApplication::quit);
+        const RunningCopy::Answerer answerer(schedulePath, [&] {
+            formMain.setWindowState(formMain.windowState() & ~Qt::WindowMinimized);
+            formMain.show();
+            formMain.raise();
+            // As a pager asks: the desktop gives the focus even though no input came to us.
+            platform.activateWindow(formMain.winId());
+        });
         formMain.show();
         application.exec();
     });
