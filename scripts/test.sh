@@ -33,6 +33,7 @@ else
 fi
 
 tests/e2e/run.sh "$BUILD_DIR" || status=1
+tests/e2e/second_start.sh "$BUILD_DIR" || status=1
 # Bounded: a compositor that hangs must not hold up the rest of the run.
 timeout 600 tests/e2e/wayland/sway.sh "$BUILD_DIR" || status=1
 timeout 600 tests/e2e/wayland/kwin.sh "$BUILD_DIR" || status=1
