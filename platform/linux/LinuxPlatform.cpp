@@ -240,11 +240,7 @@ void LinuxPlatform::activateWindow(WindowId window)
             m_wayland->activate(waylandId(window));
         return;
     }
-    const auto x11Window = static_cast<unsigned long>(window);
-    X11Windows::activate(m_x11, x11Window);
-    // The compositor may ignore that request from an X11 client (sway does): ask it directly.
-    if (m_wayland)
-        m_wayland->activateXWayland(X11Windows::processId(m_x11, x11Window), X11Windows::titleLength(m_x11, x11Window));
+    X11Windows::activate(m_x11, static_cast<unsigned long>(window));
 }
 
 QString LinuxPlatform::resolveExecutable(const QString &path)

@@ -139,19 +139,6 @@ void KWinBackend::activate(quint64 window)
     run(QStringLiteral("activate"), window);
 }
 
-void KWinBackend::activateXWayland(qint64 pid, int titleLength)
-{
-    run(QStringLiteral("list"));
-    quint64 found = 0;
-    for (const quint64 window : std::as_const(m_order)) {
-        const Details &details = m_details[window];
-        if (details.pid == pid && (found == 0 || details.title.size() == titleLength))
-            found = window;
-    }
-    if (found != 0)
-        run(QStringLiteral("activate"), found);
-}
-
 void KWinBackend::maximise(quint64 window)
 {
     run(QStringLiteral("maximise"), window);

@@ -31,9 +31,6 @@ public:
     virtual quint64 windowOfProcess(qint64 pid) = 0; // 0 while the process shows none
     virtual Active active() = 0;
     virtual void activate(quint64 window) = 0;
-    // Raises and focuses the XWayland window of the process that has a title of that length:
-    // some compositors ignore an X11 client's request to activate another client's window.
-    virtual void activateXWayland(qint64 pid, int titleLength) = 0;
     virtual void maximise(quint64 window) = 0;
     virtual void close(quint64 window) = 0;
     // True once the compositor confirmed the text as the clipboard's content.

@@ -95,20 +95,6 @@ void WlrootsBackend::activate(quint64 window)
     m_toplevels.activate(window);
 }
 
-void WlrootsBackend::activateXWayland(qint64 pid, int titleLength)
-{
-    refresh();
-    quint64 found = 0;
-    for (auto it = m_details.cbegin(); it != m_details.cend(); ++it) {
-        if (!it->xwayland || it->pid != pid)
-            continue;
-        if (found == 0 || it->title.size() == titleLength)
-            found = it.key();
-    }
-    if (found != 0)
-        m_toplevels.activate(found);
-}
-
 void WlrootsBackend::maximise(quint64 window)
 {
     m_toplevels.maximise(window);

@@ -24,7 +24,6 @@ public:
     quint64 windowOfProcess(qint64 pid) override;
     Active active() override;
     void activate(quint64 window) override;
-    void activateXWayland(qint64 pid, int titleLength) override;
     void maximise(quint64 window) override;
     void close(quint64 window) override;
     bool setClipboardText(const QString &text) override;

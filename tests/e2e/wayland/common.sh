@@ -109,7 +109,7 @@ prepare_user_and_folders() {
     cp "$E2E_DIR/room_server.py" "$E2E_DIR/room.html" "$SERVER_DIR/"
     cp "$HERE/text_box_gtk.py" "$SERVER_DIR/"
     BROWSER=$APP_DIR/chromium-wayland
-    printf '#!/bin/sh\nexec %s --ozone-platform=%s "$@"\n' "$CHROMIUM" "${BROWSER_OZONE:-wayland}" >"$BROWSER"
+    printf '#!/bin/sh\nexec %s --ozone-platform=wayland "$@"\n' "$CHROMIUM" >"$BROWSER"
     chmod 755 "$BROWSER"
     touch "$WORK/program.log" "$WORK/server.log" "$WORK/other-keys.txt"
     chown -R "$E2E_USER:" "$WORK"

@@ -5,10 +5,8 @@
 # user clicks into another program's text box: the comment must still reach the room page once,
 # and no key may reach the other program. The session's keyboard layout is Dvorak, where the key
 # that types "v" on a US keyboard types "k".
-# With "xwayland", the session has XWayland and the program, the browser and the text box are
-# its X11 clients, as on a Wayland desktop where the user set the browser to X11.
 #
-#   tests/e2e/wayland/sway.sh BUILD_DIR [xwayland]   (as root; the program runs as the user wle2euser)
+#   tests/e2e/wayland/sway.sh BUILD_DIR        (as root; the program runs as the user wle2euser)
 #
 # Needs: sway chromium qt6-wayland python3-gi gir1.2-gtk-3.0 dbus-x11 libwayland-dev
 # libwayland-bin gcc procps fonts-ipafont-gothic. E2E_PROGRAM overrides the program under test.
@@ -19,9 +17,7 @@ PROGRAM=${E2E_PROGRAM:-$BUILD_DIR/app/FanRoomPoster}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_DIR=$(dirname "$HERE")
 E2E_USER=wle2euser
-MODE=${2:-wayland}
 DESKTOP=sway
-[[ $MODE == xwayland ]] && DESKTOP=sway-xwayland && BROWSER_OZONE=x11
 SCREEN_W=1280
 SCREEN_H=720
 # Btn_Run ("開始") in the main window's client area: left 740, top 82, 136 x 33.
@@ -40,10 +36,7 @@ views() {
 import json, sys
 def walk(node):
     if "pid" in node:
-        view = {k: node.get(k) for k in ("pid", "app_id", "name", "focused", "rect", "shell")}
-        # An X11 window is known by its class.
-        view["app_id"] = view["app_id"] or (node.get("window_properties") or {}).get("class", "").lower()
-        print(json.dumps(view))
+        print(json.dumps({k: node.get(k) for k in ("pid", "app_id", "name", "focused", "rect", "shell")}))
     for key in ("nodes", "floating_nodes"):
         for child in node.get(key, []):
             walk(child)
@@ -72,8 +65,6 @@ done
 [[ -x "$CHROMIUM" ]] || { fail "missing browser: $CHROMIUM"; exit 1; }
 
 prepare_user_and_folders
-# XWayland runs as the user and so cannot make the socket folder itself.
-mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
 
 # ---- the user's mouse: a small client of the compositor's virtual pointer ----
 (cd "$WORK" && wayland-scanner client-header "$HERE/wlr-virtual-pointer-unstable-v1.xml" \
@@ -86,8 +77,7 @@ mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
 start_session_bus
 cat >"$WORK/sway.config" <<CONFIG
 output HEADLESS-1 resolution ${SCREEN_W}x$SCREEN_H
-xwayland $([[ $MODE == xwayland ]] && echo enable || echo disable)
-exec sh -c 'echo "\$DISPLAY" >$WORK/display'
+xwayland disable
 default_border none
 default_floating_border none
 input type:keyboard {
@@ -95,7 +85,6 @@ input type:keyboard {
     xkb_variant dvorak
 }
 for_window [app_id="org.fanroomposter.FanRoomPoster"] floating enable, move position 0 0
-for_window [title="ファンルーム書き込み"] floating enable, move position 0 0
 for_window [title="^other program$"] floating enable, move position $OTHER_X $OTHER_Y
 CONFIG
 chown "$E2E_USER:" "$WORK/sway.config"
@@ -106,11 +95,6 @@ wait_for 20 sway_ready || { fail "sway did not start"; diagnostics; exit 1; }
 SWAYSOCK=$(compgen -G "$RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
 WAYLAND_NAME=$(basename "$(compgen -G "$RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
 SESSION_ENV+=(WAYLAND_DISPLAY="$WAYLAND_NAME" SWAYSOCK="$SWAYSOCK" XDG_SESSION_TYPE=wayland)
-if [[ $MODE == xwayland ]]; then
-    wait_for 10 test -s "$WORK/display" || { fail "sway did not tell its X display"; diagnostics; exit 1; }
-    SESSION_ENV+=(DISPLAY="$(cat "$WORK/display")")
-fi
-GDK_BACKEND_NAME=$([[ $MODE == xwayland ]] && echo x11 || echo wayland)
 wait_for 10 swaymsg_user -t get_version || { fail "sway does not answer"; diagnostics; exit 1; }
 log "sway on $WAYLAND_NAME"
 
@@ -118,7 +102,7 @@ start_room_server
 write_schedule
 
 # ---- another program with a text box, which records any key it gets ----
-start_helper textbox env GDK_BACKEND="$GDK_BACKEND_NAME" python3 "$SERVER_DIR/text_box_gtk.py" "$WORK/other-keys.txt" ||
+start_helper textbox env GDK_BACKEND=wayland python3 "$SERVER_DIR/text_box_gtk.py" "$WORK/other-keys.txt" ||
     { fail "the text box program did not start"; diagnostics; exit 1; }
 other_view() { views | grep '"name": "other program"'; }
 wait_for 20 other_view || { fail "the text box window did not appear"; diagnostics; exit 1; }
