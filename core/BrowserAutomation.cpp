@@ -237,7 +237,7 @@ LaunchResult BrowserAutomation::launch(const QString &executable, const QString 
     if (executable.startsWith(u'-') || argument.startsWith(u'-'))
         throw AppError(QStringLiteral("ブラウザのパスまたは URL が \"-\" で始まっているため起動しません: %1 %2")
                            .arg(executable, argument));
-    const LaunchResult result = m_platform.launchBrowser(executable, argument);
+    LaunchResult result = m_platform.launchBrowser(executable, argument);
     if (!result.started)
         throw AppError(result.error.isEmpty() ? QStringLiteral("ブラウザ \"%1\" を起動できません").arg(executable)
                                               : result.error);

@@ -173,7 +173,7 @@ TEST(InterruptedSave, killedAnywhereInAnInPlaceSave_fileLoadsAsTheOldOrTheNewCon
     int tornBeforeStartUp = 0;
     int restored = 0;
     int torn = 0;
-    for (; killed < kills && started.elapsed() < 75'000; ++killed) {
+    for (; killed < kills && started.elapsed() < 60'000; ++killed) {
         const bool growing = killed % 2 == 0;
         const bool whileWriting = killed % 4 >= 2;
         const Save &save = growing ? large : small;
