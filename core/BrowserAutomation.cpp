@@ -72,11 +72,26 @@ QString keyName(SyntheticKey key)
     return QString();
 }
 
+AppError keyUnavailable(SyntheticKey key)
+{
+    return AppError(QStringLiteral("キー %1 を送れません (XTest 拡張がないか、いまのキーボード配列にブラウザが %1 と"
+                                   "受け取るキーがありません)。")
+                        .arg(keyName(key)));
+}
+
 void sendKey(Platform &platform, SyntheticKey key, bool pressed)
 {
     if (!platform.sendKey(key, pressed))
-        throw AppError(QStringLiteral("キー %1 を送れません (XTest 拡張がないか、キーボードに割り当てられません)。")
-                           .arg(keyName(key)));
+        throw keyUnavailable(key);
+}
+
+// Asked before the first key, so that a posting that cannot be typed whole sends nothing.
+void requireKeys(Platform &platform)
+{
+    for (const SyntheticKey key : {SyntheticKey::Control, SyntheticKey::V, SyntheticKey::Return}) {
+        if (!platform.canSendKey(key))
+            throw keyUnavailable(key);
+    }
 }
 
 // Polls the condition until it holds or the bound has passed; the sleeps keep the clipboard served.
@@ -196,6 +211,7 @@ void postComment(Platform &platform, const QString &executable, const QString &c
     // The user may have clicked into another program meanwhile: the keys go to the browser only.
     const QStringList names = browserFileNames(platform, executable);
     const WindowId target = bringForward(platform, pageWindow(platform, launch, before, names), names);
+    requireKeys(platform);
     pasteInto(platform);
 
     platform.processPendingEvents();

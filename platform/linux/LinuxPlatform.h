@@ -2,6 +2,7 @@
 
 #include "KeepAwake.h"
 #include "Platform.h"
+#include "SyntheticKeys.h"
 #include "X11Connection.h"
 
 #include <QCollator>
@@ -25,6 +26,7 @@ public:
     void sleep(int milliseconds) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
+    bool canSendKey(SyntheticKey key) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
     bool modifierKeysHeld() override;
     WindowId activeWindow() override;
@@ -49,6 +51,7 @@ private:
     QString m_timeSeparator;
     QCollator m_collator;
     X11Connection m_x11;
+    SyntheticKeys m_keys{m_x11};
     KeepAwake m_keepAwake;
     int m_launchCount = 0;
 };
