@@ -24,6 +24,7 @@ public:
 
     LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
     void sleep(int milliseconds) override;
+    void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
     bool canSendKey(SyntheticKey key) override;
@@ -39,6 +40,7 @@ public:
     std::optional<QString> processExecutablePath(qint64 pid) override;
     void postCloseRequest(WindowId window) override;
 
+    bool openFile(const QString &path) override;
     void showBalloon(const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
     void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
@@ -54,4 +56,5 @@ private:
     SyntheticKeys m_keys{m_x11};
     KeepAwake m_keepAwake;
     int m_launchCount = 0;
+    bool m_waitsInterrupted = false;
 };
