@@ -11,6 +11,7 @@
 #include "MainSettings.h"
 #include "OutcomeLabel.h"
 #include "PostLog.h"
+#include "RecoveryCopy.h"
 #include "ScheduleCommands.h"
 #include "ScheduleFile.h"
 #include "StandardErrorBox.h"
@@ -167,6 +168,7 @@ void TFormMain::FormCreate()
 {
     m_platform.keepAwake();
     ui->StatusBar1->showMessage(GetApplicationNameAndVersion());
+    restoreInterruptedSaves();
     loadSettings();
     const QDateTime now = m_platform.now();
     ui->DateTimePicker1->setDate(now.date());
@@ -256,6 +258,17 @@ QString TFormMain::MakeIniFileName(const QString &caption, const QString &extens
     if (!caption.isEmpty())
         setWindowTitle(user.isEmpty() ? caption : caption + u'(' + user + u')');
     return FileNaming::fileName(m_platform.executablePath(), user, extension, forWriting);
+}
+
+// A save in place that did not finish (the program was killed, the power failed) is settled
+// before the files are read, so that a torn file is never loaded.
+void TFormMain::restoreInterruptedSaves()
+{
+    QStringList files;
+    for (const QString &extension : {QStringLiteral(".INI"), QStringLiteral(".lst"), historyExtension})
+        files.append(MakeIniFileName(QString(), extension, false));
+    if (const QString told = RecoveryCopy::restoreInterruptedSaves(files); !told.isEmpty())
+        m_platform.showInformation(this, AppIdentity::title(), told);
 }
 
 void TFormMain::loadSettings()

@@ -85,6 +85,7 @@ private:
     void setUpControls();
     void setUpIcons();
     void connectHandlers();
+    void restoreInterruptedSaves();
     void loadSettings();
     void saveSettings();
     void loadSchedule();
