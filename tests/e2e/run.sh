@@ -3,7 +3,10 @@
 # real Chromium on a virtual X11 desktop, then asks the browser to close at the end entry.
 # The first comment starts the browser; the second goes to the browser that already runs while
 # the user has clicked into another program's text box during the wait: it must still reach the
-# room page once, and no key may reach the other program. Six more, due in one minute and posted
+# room page once, and no key may reach the other program.
+# Six more comments are typed each on another keyboard layout. Last, SIGTERM arrives during a
+# posting's wait: the program must end within 2 s, type nothing, log the entry as interrupted and
+# leave it out of the saved schedule. Six more, due in one minute and posted
 # one after the other, each go out under another keyboard layout, switched with setxkbmap while
 # the posting waits for the page: Ctrl+V must paste on each of them.
 #
@@ -198,10 +201,14 @@ WRITE2_AT=$((WRITE_AT + 60))
 LAYOUTS_AT=$((WRITE_AT + 120))
 # Six postings of about 22 s each follow one another from LAYOUTS_AT on.
 END_AT=$((WRITE_AT + 300))
+# The posting during which the program is told to end (SIGTERM, as a logout sends).
+TERM_AT=$((END_AT + 60))
 WRITE_TEXT=$(date -d "@$WRITE_AT" '+%Y/%m/%d %H:%M')
 WRITE2_TEXT=$(date -d "@$WRITE2_AT" '+%Y/%m/%d %H:%M')
 LAYOUTS_TEXT=$(date -d "@$LAYOUTS_AT" '+%Y/%m/%d %H:%M')
 END_TEXT=$(date -d "@$END_AT" '+%Y/%m/%d %H:%M')
+TERM_TEXT=$(date -d "@$TERM_AT" '+%Y/%m/%d %H:%M')
+TERM_COMMENT="終了で中断するコメント e2e-$RANDOM$RANDOM"
 COMMENT="まもなく $(date -d "@$((WRITE_AT + 600))" '+%H:%M') です。回収をお願いします e2e-$RANDOM$RANDOM"
 COMMENT2="二つ目のコメント e2e-$RANDOM$RANDOM"
 # The layouts of the later postings, as setxkbmap takes them: no Latin "v" at all (ru), Russian
@@ -226,6 +233,7 @@ CLICK_AWAY_S=8
         printf '%s\t%s\t%s\t%s\r\n' "$LAYOUTS_TEXT" "書込" "$comment" "$ROOM_URL"
     done
     printf '%s\t%s\t%s\t%s\r\n' "$END_TEXT" "終了" "" "$ROOM_URL"
+    printf '%s\t%s\t%s\t%s\r\n' "$TERM_TEXT" "書込" "$TERM_COMMENT" "$ROOM_URL"
 } >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
 chown "$E2E_USER:" "$APP_DIR"/*
 log "write entries $WRITE_TEXT, $WRITE2_TEXT and ${#LAYOUTS[@]} at $LAYOUTS_TEXT, end entry $END_TEXT"
@@ -406,6 +414,32 @@ fi
 
 if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     fail "the program ended on its own"
+fi
+
+# ---- a termination during a posting's wait stops it, records it and leaves it out ----
+if ((FAILED == 0)); then
+    while (($(date +%s) < TERM_AT + 8)); do sleep 0.5; done
+    COUNT_BEFORE=$(received_count)
+    kill -TERM "$PROGRAM_PID"
+    SIGNALLED=$(date +%s%N)
+    program_ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+    for _ in $(seq 100); do program_ended && break; sleep 0.1; done
+    ENDED_MS=$((($(date +%s%N) - SIGNALLED) / 1000000))
+    if ! program_ended; then
+        fail "the program still ran 10 s after SIGTERM during a posting"
+    elif ((ENDED_MS > 2000)); then
+        fail "the program took $ENDED_MS ms to end after SIGTERM during a posting"
+    else
+        log "the program ended $ENDED_MS ms after SIGTERM during a posting"
+    fi
+    LAST=$(tail -n 1 "$POST_LOG" | cut -f2-3)
+    [[ "$LAST" == "プログラムの終了を求められたため、書き込みを途中でやめて削除しました"$'\t'"$TERM_TEXT" ]] ||
+        fail "the post log does not record the interrupted entry: $LAST"
+    grep -q "$TERM_COMMENT" "$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst" &&
+        fail "the interrupted entry was saved back into the schedule"
+    sleep 3
+    (($(received_count) == COUNT_BEFORE)) || fail "the interrupted comment reached the room page"
+    PROGRAM_PID=""
 fi
 ((FAILED == 0)) || diagnostics
 exit "$FAILED"
