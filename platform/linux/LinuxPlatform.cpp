@@ -6,7 +6,6 @@
 #include "DesktopNotifications.h"
 #include "LocaleSeparators.h"
 #include "ProcessInfo.h"
-#include "SyntheticKeys.h"
 #include "VersionText.h"
 #include "X11Windows.h"
 
@@ -188,6 +187,13 @@ bool LinuxPlatform::setClipboardText(const QString &text)
     return true;
 }
 
+bool LinuxPlatform::canSendKey(SyntheticKey key)
+{
+    if (isWaylandWindow(m_lastActive))
+        return m_wayland->canSendKey(key);
+    return m_keys.canSend(key);
+}
+
 bool LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
 {
     bool &onWayland = m_pressedOnWayland[size_t(key)];
@@ -195,7 +201,7 @@ bool LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
         onWayland = isWaylandWindow(m_lastActive);
     if (onWayland)
         return sendWaylandKey(key, pressed);
-    return SyntheticKeys::send(m_x11, key, pressed);
+    return m_keys.send(key, pressed);
 }
 
 bool LinuxPlatform::sendWaylandKey(SyntheticKey key, bool pressed)
@@ -214,7 +220,7 @@ bool LinuxPlatform::modifierKeysHeld()
     // Where the desktop does not tell, our own keyboard's modifiers keep the user's out of ours.
     if (isWaylandWindow(m_lastActive))
         return m_wayland->modifierKeysHeld().value_or(false);
-    return SyntheticKeys::modifiersHeld(m_x11);
+    return m_keys.modifiersHeld();
 }
 
 WindowId LinuxPlatform::activeWindow()

@@ -2,6 +2,7 @@
 
 #include "KeepAwake.h"
 #include "Platform.h"
+#include "SyntheticKeys.h"
 #include "WaylandBackend.h"
 #include "X11Connection.h"
 
@@ -33,6 +34,7 @@ public:
     void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
+    bool canSendKey(SyntheticKey key) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
     bool modifierKeysHeld() override;
     WindowId activeWindow() override;
@@ -59,6 +61,7 @@ private:
     QString m_timeSeparator;
     QCollator m_collator;
     X11Connection m_x11;
+    SyntheticKeys m_keys{m_x11};
     std::unique_ptr<WaylandBackend> m_wayland; // nullptr outside a Wayland session we can drive
     // The window that activeWindow() last reported: the keys are meant for it.
     WindowId m_lastActive = 0;

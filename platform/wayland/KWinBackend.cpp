@@ -157,7 +157,7 @@ bool KWinBackend::setClipboardText(const QString &text)
     return m_clipboard->setText(text);
 }
 
-bool KWinBackend::sendKey(SyntheticKey key, bool pressed)
+uint32_t KWinBackend::requireCode(SyntheticKey key)
 {
     if (!m_keyboard->isGranted())
         throw AppError(
@@ -173,8 +173,20 @@ bool KWinBackend::sendKey(SyntheticKey key, bool pressed)
                            .arg(key == SyntheticKey::Control ? QStringLiteral("Ctrl")
                                     : key == SyntheticKey::V ? QStringLiteral("V")
                                                              : QStringLiteral("Enter")));
-    qCDebug(logKWinKeys) << "key" << int(key) << "as code" << *code << (pressed ? "down" : "up");
-    return m_keyboard->send(*code, pressed);
+    return *code;
+}
+
+bool KWinBackend::canSendKey(SyntheticKey key)
+{
+    requireCode(key);
+    return true;
+}
+
+bool KWinBackend::sendKey(SyntheticKey key, bool pressed)
+{
+    const uint32_t code = requireCode(key);
+    qCDebug(logKWinKeys) << "key" << int(key) << "as code" << code << (pressed ? "down" : "up");
+    return m_keyboard->send(code, pressed);
 }
 
 std::optional<bool> KWinBackend::modifierKeysHeld()

@@ -27,6 +27,7 @@ public:
     void maximise(quint64 window) override;
     void close(quint64 window) override;
     bool setClipboardText(const QString &text) override;
+    bool canSendKey(SyntheticKey key) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
     std::optional<bool> modifierKeysHeld() override;
 
@@ -41,6 +42,9 @@ private:
     // Runs the action in KWin and takes in the windows its script reports.
     void run(const QString &action, quint64 window = 0);
     quint64 ourId(const QString &kwinId);
+    // The session keymap's code for the key; throws when KWin withholds its fake input or the
+    // layout has no such key.
+    uint32_t requireCode(SyntheticKey key);
 
     std::unique_ptr<WaylandConnection> m_connection;
     std::unique_ptr<KWinScripting> m_scripting;

@@ -35,6 +35,9 @@ public:
     virtual void close(quint64 window) = 0;
     // True once the compositor confirmed the text as the clipboard's content.
     virtual bool setClipboardText(const QString &text) = 0;
+    // Whether the key can be typed into the focused window; throws when the desktop withholds
+    // what typing needs.
+    virtual bool canSendKey(SyntheticKey key) = 0;
     virtual bool sendKey(SyntheticKey key, bool pressed) = 0;
     // Nothing when the desktop does not tell another program which keys the user holds.
     virtual std::optional<bool> modifierKeysHeld() = 0;

@@ -115,13 +115,18 @@ bool WlrootsBackend::setClipboardText(const QString &text)
     return m_clipboard->setText(text);
 }
 
-bool WlrootsBackend::sendKey(SyntheticKey key, bool pressed)
+bool WlrootsBackend::canSendKey(SyntheticKey)
 {
     if (!m_keyboard->isAvailable())
         throw AppError(QStringLiteral("この Wayland デスクトップ (%1) は仮想キーボード (zwp_virtual_keyboard_v1) を"
                                       "提供していないため、キーを送れません。")
                            .arg(desktopName()));
-    return m_keyboard->send(key, pressed);
+    return true; // our own keymap has every key we type
+}
+
+bool WlrootsBackend::sendKey(SyntheticKey key, bool pressed)
+{
+    return canSendKey(key) && m_keyboard->send(key, pressed);
 }
 
 std::optional<bool> WlrootsBackend::modifierKeysHeld()

@@ -27,6 +27,7 @@ public:
     void maximise(quint64 window) override;
     void close(quint64 window) override;
     bool setClipboardText(const QString &text) override;
+    bool canSendKey(SyntheticKey key) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
     std::optional<bool> modifierKeysHeld() override;
 
