@@ -66,11 +66,17 @@ bool isLineOrFieldEnd(char c)
     return c == '\t' || c == '\n' || c == '\r';
 }
 
-// The usual file, UTF-8 without a mark, read in one pass over its bytes: the same records as
-// decoding the text and splitting it into lines and fields. Nothing for any other file.
+// The usual file, UTF-8 with or without a mark, read in one pass over its bytes: the same records
+// as decoding the text and splitting it into lines and fields. Nothing for any other file (a
+// character cut off at the end is not valid UTF-8 either).
 std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
 {
-    if (TextLineFile::startsWithByteOrderMark(bytes) || !bytes.isValidUtf8())
+    const QByteArrayView utf8Mark = "\xEF\xBB\xBF";
+    if (bytes.startsWith(utf8Mark))
+        bytes = bytes.sliced(utf8Mark.size());
+    else if (TextLineFile::startsWithByteOrderMark(bytes))
+        return std::nullopt;
+    if (!bytes.isValidUtf8())
         return std::nullopt;
     QList<ScheduleRecord> records;
     records.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
@@ -122,8 +128,11 @@ QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
             bound += 3 * textOf(line, field).size() + 1; // with the TAB or CR after it
         bound += 1; // LF
     }
-    QByteArray bytes(bound, Qt::Uninitialized);
-    char *out = bytes.data();
+    // A first field that starts with U+FEFF would be read back as a byte-order mark and lose it; a
+    // mark in front keeps it text (the reader removes only one).
+    const QByteArrayView mark = lines > 0 && textOf(0, 0).startsWith(QChar::ByteOrderMark) ? "\xEF\xBB\xBF" : "";
+    QByteArray bytes(bound + mark.size(), Qt::Uninitialized);
+    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
     for (qsizetype line = 0; line < lines; ++line) {
         if (line + prefetchDistance < lines) {
             for (int field = 0; field < fieldCount; ++field)
