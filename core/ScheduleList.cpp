@@ -308,7 +308,19 @@ QVariant ScheduleList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return m_entries[size_t(index.row())].fields[index.column()];
+    return displayText(m_entries[size_t(index.row())].fields[index.column()]);
+}
+
+QString ScheduleList::displayText(const QString &text)
+{
+    // The view lays out and elides the whole text it is given, which takes seconds for a text of
+    // millions of characters; no cell or tooltip shows more than the start of it anyway.
+    if (text.size() <= displayLimit)
+        return text;
+    qsizetype cut = displayLimit - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.first(cut) + QChar(0x2026); // …
 }
 
 QVariant ScheduleList::headerData(int section, Qt::Orientation orientation, int role) const

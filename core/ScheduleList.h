@@ -52,6 +52,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // What the view shows of a text: all of it up to displayLimit characters, else its start and
+    // "…". The entry and the saved file keep the whole text.
+    static constexpr qsizetype displayLimit = 1000;
+    static QString displayText(const QString &text);
+
 private:
     struct Entry {
         EntryId id;
