@@ -44,6 +44,11 @@ public:
 
     // Appends one entry per record, with the same outcome as appending them one by one.
     void appendRecords(QList<ScheduleRecord> records);
+    // The same for the records that `next` hands out a batch at a time, until it gives an empty
+    // one, so that a large file's records need never be in memory all at once. `expected` is how
+    // many there will be, so that the list grows once. Should `next` throw, the list stays as it
+    // was and the exception goes on.
+    void appendRecords(qsizetype expected, const std::function<QList<ScheduleRecord>()> &next);
     QList<ScheduleRecord> records() const;
 
     // QAbstractTableModel

@@ -1,9 +1,9 @@
 #include "RegularFile.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -20,71 +20,68 @@ QString notRegularReason()
 
 #ifdef Q_OS_UNIX
 
-namespace {
-
-std::optional<QByteArray> fail(QString *reason, const QString &why)
-{
-    *reason = why;
-    return std::nullopt;
-}
-
-// Reads to the end: the size known at the open first, in one piece, then whatever was added since.
-bool readAll(int fd, qsizetype expected, QByteArray *bytes)
-{
-    bytes->resize(expected);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == bytes->size())
-            bytes->resize(done + std::max<qsizetype>(65536, done / 2));
-        const ssize_t got = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes->truncate(done);
-    return true;
-}
-
-} // namespace
-
-std::optional<QByteArray> read(const QString &path, QString *reason)
+bool open(QFile &file, const QString &path, QString *reason)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        return fail(reason, qt_error_string(errno));
-    if (!S_ISREG(status.st_mode))
-        return fail(reason, notRegularReason());
+    if (::stat(name.constData(), &status) != 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *reason = notRegularReason();
+        return false;
+    }
     // Should the name be swapped for a FIFO after the look, the open still does not wait.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(reason, qt_error_string(errno));
-    QByteArray bytes;
-    QString why;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        why = notRegularReason();
-    else if (!readAll(fd, qsizetype(status.st_size), &bytes))
-        why = qt_error_string(errno);
-    ::close(fd);
-    if (!why.isEmpty())
-        return fail(reason, why);
-    return bytes;
+    if (fd < 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        *reason = notRegularReason();
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 #else
 
-std::optional<QByteArray> read(const QString &path, QString *reason)
+bool open(QFile &file, const QString &path, QString *reason)
 {
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = file.errorString();
-        return std::nullopt;
+        return false;
     }
-    QByteArray bytes = file.readAll();
+    return true;
+}
+
+#endif
+
+std::optional<QByteArray> read(const QString &path, QString *reason)
+{
+    QFile file;
+    if (!open(file, path, reason))
+        return std::nullopt;
+    // The size known at the open in one piece, then whatever was added since.
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    if (file.error() == QFileDevice::NoError && done == file.size())
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
         return std::nullopt;
@@ -92,6 +89,35 @@ std::optional<QByteArray> read(const QString &path, QString *reason)
     return bytes;
 }
 
-#endif
+bool LineChunks::next(QByteArrayView *piece)
+{
+    // What the last piece left over (the start of a line) moves to the front.
+    if (m_used > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_used, size_t(m_filled - m_used));
+        m_filled -= m_used;
+        m_used = 0;
+    }
+    for (;;) {
+        const QByteArrayView filled(m_buffer.constData(), m_filled);
+        const qsizetype lastLf = filled.lastIndexOf('\n');
+        if (lastLf >= 0 || (m_atEnd && m_filled > 0)) {
+            m_used = lastLf >= 0 && !m_atEnd ? lastLf + 1 : m_filled;
+            *piece = filled.first(m_used);
+            return true;
+        }
+        if (m_atEnd || m_failed)
+            return false;
+        // No whole line yet: read more, growing the buffer for a line longer than it.
+        if (m_buffer.size() - m_filled < m_chunkSize / 2)
+            m_buffer.resize(std::max(m_chunkSize, m_buffer.size() * 2));
+        const qint64 got = m_file.read(m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+        if (got < 0)
+            m_failed = true;
+        if (got <= 0)
+            m_atEnd = true;
+        else
+            m_filled += got;
+    }
+}
 
 } // namespace RegularFile

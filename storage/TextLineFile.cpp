@@ -240,6 +240,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         throw AppError(cannotCreate(path, reason));
 }
 
+QString cannotOpenMessage(const QString &path, const QString &reason)
+{
+    return cannotOpen(path, reason);
+}
+
 QString undecodableReason()
 {
     return QStringLiteral("文字コードを判別できません (UTF-8 でも Shift-JIS (CP932) でもありません)");

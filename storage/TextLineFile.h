@@ -45,6 +45,9 @@ void write(const QString &path, const QStringList &lines, TextEncoding encoding)
 // The same with bytes already encoded.
 void writeBytes(const QString &path, const QByteArray &bytes);
 
+// "ファイル <path> は開けません。 <reason> ", the message of a file that cannot be read.
+QString cannotOpenMessage(const QString &path, const QString &reason);
+
 // Why the bytes of a file could not be read as text, for the user.
 QString undecodableReason();
 

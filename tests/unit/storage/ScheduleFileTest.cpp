@@ -1,5 +1,6 @@
 #include "ScheduleFile.h"
 #include "AppError.h"
+#include "RegularFile.h"
 #include "StorageTestSupport.h"
 #include "TextLineFile.h"
 
@@ -208,6 +209,44 @@ TEST_F(ScheduleFileTest, largeSchedule_savesTheSameBytesAsJoiningTheLinesAndLoad
     list.appendRecords(records);
     ScheduleFile::save(path(), list);
     EXPECT_EQ(readBytes(path()), referenceSaveBytes(list.records()));
+}
+
+// Straight into the list, a part at a time: the same entries as appending the loaded records;
+// a file that cannot be read leaves the list as it was.
+TEST_F(ScheduleFileTest, loadInto_givesTheListTheRecordsOrNothing)
+{
+    const QList<ScheduleRecord> records = variedRecords(60000); // several pieces of the file
+    ScheduleFile::save(path(), records);
+    ScheduleList expected([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    expected.appendRecords(ScheduleFile::load(path()));
+    ScheduleList list([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    ScheduleFile::loadInto(path(), list);
+    EXPECT_EQ(list.records(), expected.records());
+
+    writeBytes(path(), "2021/11/23 18:24\t\x81\x7F\r\n");
+    EXPECT_THROW(ScheduleFile::loadInto(path(), list), AppError);
+    EXPECT_EQ(list.records(), expected.records());
+}
+
+TEST(RegularFileLineChunks, piecesEndAfterLineFeedsAndMakeUpTheFile)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = "ab\r\ncd\n" + QByteArray(40, 'x') + "\r\n\r\r\nlast";
+    writeBytes(dir.filePath("a"), bytes);
+    QFile file;
+    QString reason;
+    ASSERT_TRUE(RegularFile::open(file, dir.filePath("a"), &reason));
+    RegularFile::LineChunks chunks(file, 8);
+    QByteArray joined;
+    for (QByteArrayView piece; chunks.next(&piece);) {
+        ASSERT_FALSE(piece.isEmpty());
+        if (joined.size() + piece.size() < bytes.size()) {
+            EXPECT_TRUE(piece.endsWith('\n')) << piece.toByteArray().toStdString();
+        }
+        joined += piece;
+    }
+    EXPECT_FALSE(chunks.failed());
+    EXPECT_EQ(joined, bytes);
 }
 
 struct LoadCase {
