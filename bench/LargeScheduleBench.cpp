@@ -163,6 +163,9 @@ void report(const char *what, const QString &folder, const QByteArray &bytes, co
                 "GNU sort -s -k1,1 of the file:", sort, f.toWindow / sort);
     std::printf("  %-26s %8.0f ms  baseline %-28s %8.0f ms  (target <= 100 ms)\n",
                 "longest stall after shown:", f.longestGapMs, "the same without schedule:", empty.longestGapMs);
+    std::printf("  %-26s %8.1f MB  baseline %-28s %8.1f MB  ratio %6.2fx; the close took %.3f s\n",
+                "peak with the close's save:", f.peakWithCloseMb, "the file's size:", fileMb,
+                f.peakWithCloseMb / fileMb, f.closing);
     QFile::remove(path);
 }
 

@@ -91,18 +91,23 @@ std::optional<QByteArray> read(const QString &path, QString *reason)
 
 bool LineChunks::next(QByteArrayView *piece)
 {
-    // What the last piece left over (the start of a line) moves to the front.
+    // What the last piece left over (the start of a line, without an LF) moves to the front.
     if (m_used > 0) {
         std::memmove(m_buffer.data(), m_buffer.constData() + m_used, size_t(m_filled - m_used));
         m_filled -= m_used;
         m_used = 0;
     }
+    qsizetype searched = 0; // the bytes before it hold no LF
     for (;;) {
-        const QByteArrayView filled(m_buffer.constData(), m_filled);
-        const qsizetype lastLf = filled.lastIndexOf('\n');
-        if (lastLf >= 0 || (m_atEnd && m_filled > 0)) {
-            m_used = lastLf >= 0 && !m_atEnd ? lastLf + 1 : m_filled;
-            *piece = filled.first(m_used);
+        const char *start = m_buffer.constData();
+        qsizetype lineEnd = m_filled;
+        while (lineEnd > searched && start[lineEnd - 1] != '\n')
+            --lineEnd;
+        const bool found = lineEnd > searched;
+        searched = m_filled;
+        if (found || (m_atEnd && m_filled > 0)) {
+            m_used = found && !m_atEnd ? lineEnd : m_filled;
+            *piece = QByteArrayView(start, m_used);
             return true;
         }
         if (m_atEnd || m_failed)

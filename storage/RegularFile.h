@@ -24,7 +24,7 @@ QString notRegularReason();
 // the file, so no line, line end or character is ever split between two pieces.
 class LineChunks {
 public:
-    explicit LineChunks(QFile &file, qsizetype chunkSize = 4 << 20) : m_file(file), m_chunkSize(chunkSize) {}
+    explicit LineChunks(QFile &file, qsizetype chunkSize = 1 << 20) : m_file(file), m_chunkSize(chunkSize) {}
     // The next piece, or false at the end of the file or on a read error (see failed()).
     bool next(QByteArrayView *piece);
     bool failed() const { return m_failed; }

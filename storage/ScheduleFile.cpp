@@ -40,15 +40,13 @@ public:
     {
         if (bytes.isEmpty())
             return {};
-        if (field == 0)
-            return decodeText(bytes); // nearly every date-time text is different
+        if (field == 0 || bytes.size() > longestRemembered)
+            return squeezed(decodeText(bytes)); // nearly every date-time text is different
         QHash<QByteArrayView, QString> &known = m_known[field];
         const auto found = known.constFind(bytes);
         if (found != known.cend())
             return *found;
-        QString text = decodeText(bytes);
-        if (text.capacity() > text.size())
-            text.squeeze(); // decoding leaves room for one character per byte
+        const QString text = squeezed(decodeText(bytes));
         if (known.size() < rememberedValues) {
             // The key must outlive the piece of the file it was found in.
             m_keys.append(bytes.toByteArray());
@@ -59,6 +57,14 @@ public:
 
 private:
     static constexpr qsizetype rememberedValues = 4096;
+    static constexpr qsizetype longestRemembered = 1024; // a longer text hardly ever repeats
+
+    static QString squeezed(QString text)
+    {
+        if (text.capacity() > text.size())
+            text.squeeze(); // decoding leaves room for one character per byte
+        return text;
+    }
 
     // A mark in the middle of the text is a character of it, so it must survive.
     static QString decodeText(QByteArrayView bytes)
