@@ -63,6 +63,9 @@ public:
     static QString displayText(const QString &text);
 
 private:
+    // clang-tidy takes the loop variable of the copy that the compiler writes for the array member
+    // for one of ours.
+    // NOLINTNEXTLINE(bugprone-reserved-identifier)
     struct Entry {
         EntryId id;
         QString fields[FieldCount];

@@ -33,5 +33,6 @@ else
 fi
 
 tests/e2e/run.sh "$BUILD_DIR" || status=1
+tests/e2e/second_start.sh "$BUILD_DIR" || status=1
 tests/package/run.sh "$BUILD_DIR" || status=1
 exit $status

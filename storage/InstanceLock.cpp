@@ -2,10 +2,11 @@
 
 #ifdef Q_OS_UNIX
 
+#include "ErrorReason.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Opens the regular file at the name, creating it if need be. A FIFO, device or directory there
 // is never opened (opening a FIFO would wait for a writer); a symbolic link is not followed.
@@ -70,12 +66,12 @@ bool InstanceLock::tryLock()
     const QByteArray name = QFile::encodeName(m_path);
     if (!removeNonRegular(name)) {
         m_failureReason
-            = QStringLiteral("%1 はファイルではなく、ロックに使えません: %2").arg(m_path, systemReason(errno));
+            = QStringLiteral("%1 はファイルではなく、ロックに使えません: %2").arg(m_path, ErrorReason::ofErrno(errno));
         return false;
     }
     const int fd = openRegular(name);
     if (fd < 0) {
-        m_failureReason = QStringLiteral("%1 を開けません: %2").arg(m_path, systemReason(errno));
+        m_failureReason = QStringLiteral("%1 を開けません: %2").arg(m_path, ErrorReason::ofErrno(errno));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -83,7 +79,7 @@ bool InstanceLock::tryLock()
         ::close(fd);
         m_heldByAnotherCopy = error == EWOULDBLOCK;
         if (!m_heldByAnotherCopy)
-            m_failureReason = QStringLiteral("%1 をロックできません: %2").arg(m_path, systemReason(error));
+            m_failureReason = QStringLiteral("%1 をロックできません: %2").arg(m_path, ErrorReason::ofErrno(error));
         return false;
     }
     // For a person who looks: which process holds it. Only the hold counts, so a failure is harmless.

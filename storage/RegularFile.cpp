@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "ErrorReason.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +27,7 @@ bool open(QFile &file, const QString &path, QString *reason)
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0) {
-        *reason = qt_error_string(errno);
+        *reason = ErrorReason::ofErrno(errno);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -35,7 +37,7 @@ bool open(QFile &file, const QString &path, QString *reason)
     // Should the name be swapped for a FIFO after the look, the open still does not wait.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *reason = qt_error_string(errno);
+        *reason = ErrorReason::ofErrno(errno);
         return false;
     }
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -45,7 +47,7 @@ bool open(QFile &file, const QString &path, QString *reason)
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        *reason = file.errorString();
+        *reason = ErrorReason::ofFileError(file.error());
         return false;
     }
     return true;
@@ -57,7 +59,7 @@ bool open(QFile &file, const QString &path, QString *reason)
 {
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+        *reason = ErrorReason::ofFileError(file.error());
         return false;
     }
     return true;
@@ -83,7 +85,7 @@ std::optional<QByteArray> read(const QString &path, QString *reason)
     if (file.error() == QFileDevice::NoError && done == file.size())
         bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
+        *reason = ErrorReason::ofFileError(file.error());
         return std::nullopt;
     }
     return bytes;

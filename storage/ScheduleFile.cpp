@@ -1,6 +1,7 @@
 #include "ScheduleFile.h"
 
 #include "AppError.h"
+#include "ErrorReason.h"
 #include "RegularFile.h"
 #include "TextLineFile.h"
 #include "Utf8Text.h"
@@ -149,7 +150,7 @@ public:
                 return records;
         }
         if (chunks.failed())
-            throw AppError(TextLineFile::cannotOpenMessage(m_path, m_file.errorString()));
+            throw AppError(TextLineFile::cannotOpenMessage(m_path, ErrorReason::ofFileError(m_file.error())));
         return {};
     }
 
@@ -169,7 +170,7 @@ private:
             m_lines += std::count(piece.begin(), piece.end(), '\n') + 1;
         }
         if (m_chunks->failed())
-            throw AppError(TextLineFile::cannotOpenMessage(m_path, m_file.errorString()));
+            throw AppError(TextLineFile::cannotOpenMessage(m_path, ErrorReason::ofFileError(m_file.error())));
         m_chunks.reset();
         m_file.close();
         if (!whole)
