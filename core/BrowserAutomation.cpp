@@ -31,6 +31,13 @@ QString keyName(SyntheticKey key)
     return QString();
 }
 
+AppError keyUnavailable(SyntheticKey key)
+{
+    return AppError(QStringLiteral("キー %1 を送れません (XTest 拡張がないか、いまのキーボード配列にブラウザが %1 と"
+                                   "受け取るキーがありません)。")
+                        .arg(keyName(key)));
+}
+
 } // namespace
 
 PostingInterrupted::PostingInterrupted()
@@ -61,6 +68,7 @@ public:
         // The user may have clicked into another program meanwhile: the keys go to the browser only.
         const QStringList names = m_automation.browserFileNames(executable);
         const WindowId target = bringForward(pageWindow(launch, before, names), names);
+        requireKeys();
         press(SyntheticKey::Control);
         pause(100);
         press(SyntheticKey::V);
@@ -100,11 +108,19 @@ private:
         throwIfInterrupted();
     }
 
+    // Asked before the first key, so that a posting that cannot be typed whole sends nothing.
+    void requireKeys()
+    {
+        for (const SyntheticKey key : {SyntheticKey::Control, SyntheticKey::V, SyntheticKey::Return}) {
+            if (!m_platform.canSendKey(key))
+                throw keyUnavailable(key);
+        }
+    }
+
     void press(SyntheticKey key)
     {
         if (!m_platform.sendKey(key, true))
-            throw AppError(QStringLiteral("キー %1 を送れません (XTest 拡張がないか、キーボードに割り当てられません)。")
-                               .arg(keyName(key)));
+            throw keyUnavailable(key);
         m_held.append(key);
     }
 
