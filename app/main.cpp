@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "FileNaming.h"
 #include "LinuxPlatform.h"
+#include "Logging.h"
 #include "QtJapanese.h"
 #include "RunningCopy.h"
 #include "ScheduleLock.h"
@@ -50,7 +51,12 @@ int main(int argc, char *argv[])
     const QString schedulePath
         = FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lst"), true);
     ScheduleLock lock(schedulePath);
-    if (lock.acquire() == ScheduleLock::Result::HeldByAnotherCopy) {
+    const ScheduleLock::Result locked = lock.acquire();
+    if (locked == ScheduleLock::Result::Unavailable) {
+        // The program can live without it; a second copy on the same files would not be kept out.
+        qCWarning(logFiles).noquote() << "no lock against a second copy:" << lock.failureReasons().join(u"; ");
+    }
+    if (locked == ScheduleLock::Result::HeldByAnotherCopy) {
         // The user most likely looks for the running window: bring it forward and end quietly.
         if (RunningCopy::bringForward(schedulePath))
             return 0;

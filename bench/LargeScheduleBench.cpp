@@ -108,7 +108,7 @@ QByteArray makeLongLines()
     const QByteArray word = QStringLiteral("まもなく回収をお願いします").toUtf8();
     for (int line = 0; line < 3; ++line) {
         bytes += "2021/11/25 18:1" + QByteArray::number(line) + "\t書込\t";
-        bytes += word.repeated(10 * 1048576 / word.size());
+        bytes += word.repeated(qsizetype(10) * 1048576 / word.size());
         bytes += "\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n";
     }
     return bytes;

@@ -47,7 +47,7 @@ public:
         const auto found = known.constFind(bytes);
         if (found != known.cend())
             return *found;
-        const QString text = squeezed(decodeText(bytes));
+        QString text = squeezed(decodeText(bytes));
         if (known.size() < rememberedValues) {
             // The key must outlive the piece of the file it was found in.
             m_keys.append(bytes.toByteArray());

@@ -33,6 +33,7 @@ ScheduleLock::Result ScheduleLock::acquire()
         }
         if (lock->heldByAnotherCopy())
             return Result::HeldByAnotherCopy;
+        m_failureReasons << QStringLiteral("%1: %2").arg(path, lock->failureReason());
     }
     return Result::Unavailable;
 }

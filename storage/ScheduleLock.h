@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
     Result acquire();
     // The lock file in use after acquire(); empty when there is none.
     QString path() const;
+    // Why no lock could be made, after acquire() gave Unavailable: one line per place tried.
+    QStringList failureReasons() const { return m_failureReasons; }
 
     // Where the lock goes when the schedule's folder refuses it.
     static QString fallbackPath(const QString &schedulePath);
@@ -31,4 +34,5 @@ public:
 private:
     QString m_schedulePath;
     std::unique_ptr<InstanceLock> m_lock;
+    QStringList m_failureReasons;
 };
