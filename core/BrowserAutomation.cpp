@@ -7,9 +7,9 @@
 namespace {
 
 const QString noWindowMessage
-    = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。ブラウザが X11 のウィンドウを"
-                     "出していません (Wayland で直接動いているブラウザは見えないため、chrome://flags の "
-                     "\"Preferred Ozone platform\" を \"X11\" にしてブラウザを起動し直してください)。");
+    = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。このデスクトップでは扱えない"
+                     "ウィンドウのことがあります (GNOME の Wayland など。chrome://flags の "
+                     "\"Preferred Ozone platform\" を \"X11\" にしてブラウザを起動し直すと扱えます)。");
 const QString notActiveMessage
     = QStringLiteral("ブラウザのウィンドウを前面にできなかったため、書き込みませんでした (キーボードの入力先が"
                      "別のプログラムのままです)。");
@@ -33,9 +33,11 @@ QString keyName(SyntheticKey key)
 
 AppError keyUnavailable(SyntheticKey key)
 {
-    return AppError(QStringLiteral("キー %1 を送れません (XTest 拡張がないか、いまのキーボード配列にブラウザが %1 と"
-                                   "受け取るキーがありません)。")
-                        .arg(keyName(key)));
+    return AppError(
+        QStringLiteral(
+            "キー %1 を送れません (このデスクトップにキーを送る仕組みがないか、いまのキーボード配列にブラウザが %1 と"
+            "受け取るキーがありません)。")
+            .arg(keyName(key)));
 }
 
 } // namespace
