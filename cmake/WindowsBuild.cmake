@@ -4,6 +4,14 @@ add_link_options(-static -s)
 # Windows 10 and later: the calls the platform layer uses are all there.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
+# Tests run under Wine (tests/windows/run-tests.sh prepares it: a prefix, the locale, a display).
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(WINE_PROGRAM wine)
+    if(WINE_PROGRAM)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+    endif()
+endif()
+
 # Which Qt platform plugins go into each program: a static Qt links only the ones named.
 function(fanroom_link_qt_plugins target)
     qt_import_plugins(${target} INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin

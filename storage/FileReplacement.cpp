@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #endif
+#ifdef Q_OS_WIN
+#include "WindowsFiles.h"
+#endif
 
 namespace FileReplacement {
 
@@ -72,6 +75,8 @@ bool syncToDisk(QFile &file, QString *reason)
         *reason = systemReason(errno);
         return false;
     }
+#elif defined(Q_OS_WIN)
+    return WindowsFiles::flush(file.handle(), reason);
 #else
     Q_UNUSED(file);
     Q_UNUSED(reason);
@@ -104,6 +109,12 @@ Outcome writeAtomically(const QString &target, const QByteArray &bytes, QString 
         temporary.setPermissions(existing.permissions()); // the replacement keeps the file's rights
     temporary.close();
 
+#ifdef Q_OS_WIN
+    if (!WindowsFiles::moveOver(temporary.fileName(), target, reason)) {
+        temporary.remove();
+        return Outcome::FolderRefused;
+    }
+#else
     std::error_code error;
     std::filesystem::rename(QFile(temporary.fileName()).filesystemFileName(), QFile(target).filesystemFileName(),
                             error);
@@ -112,6 +123,7 @@ Outcome writeAtomically(const QString &target, const QByteArray &bytes, QString 
         temporary.remove();
         return Outcome::FolderRefused;
     }
+#endif
     return Outcome::Done;
 }
 

@@ -13,6 +13,10 @@
 #include <iterator>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include "AnsiCodePage.h"
+#endif
+
 namespace {
 
 QString fullPath(const QString &path)
@@ -67,7 +71,12 @@ std::optional<QString> decodeWithoutMark(QByteArrayView bytes)
 {
     if (std::optional<QString> text = decodeText(bytes, unicodeDecoder(QStringConverter::Utf8)))
         return text;
+#ifdef Q_OS_WIN
+    // The system's ANSI code page, in which the Windows version writes (932 on a Japanese Windows).
+    return AnsiCodePage::decode(bytes);
+#else
     return decodeText(bytes, QStringDecoder(windowsCodePage, QStringConverter::Flag::ConvertInitialBom));
+#endif
 }
 
 QStringList splitLines(const QString &text)
@@ -138,6 +147,12 @@ QByteArray encode(const QStringList &lines, TextEncoding encoding)
     QByteArray bytes;
     switch (encoding) {
     case TextEncoding::Ansi:
+#ifdef Q_OS_WIN
+        // Where the code page cannot hold a character, the file is kept in UTF-8 with its mark.
+        if (std::optional<QByteArray> ansi = AnsiCodePage::encode(text))
+            return *ansi;
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+#endif
         break;
     case TextEncoding::Utf8Bom:
         bytes = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -200,6 +215,10 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 QString undecodableReason()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral("文字コードを判別できません (UTF-8 でも ANSI コードページ (CP%1) でもありません)")
+        .arg(AnsiCodePage::number());
+#endif
     return QStringLiteral("文字コードを判別できません (UTF-8 でも Shift-JIS (CP932) でもありません)");
 }
 
