@@ -47,10 +47,14 @@ bool runsOneOf(Platform &platform, WindowId window, const QStringList &names)
 QStringList shutdownNames;
 int closeRequests = 0;
 
+#ifdef Q_OS_WIN
+const QString noWindowMessage = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。");
+#else
 const QString noWindowMessage
     = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。ブラウザが X11 のウィンドウを"
                      "出していません (Wayland で直接動いているブラウザは見えないため、chrome://flags の "
                      "\"Preferred Ozone platform\" を \"X11\" にしてブラウザを起動し直してください)。");
+#endif
 const QString notActiveMessage
     = QStringLiteral("ブラウザのウィンドウを前面にできなかったため、書き込みませんでした (キーボードの入力先が"
                      "別のプログラムのままです)。");
@@ -58,6 +62,14 @@ const QString focusMovedMessage
     = QStringLiteral("貼り付けのあとで入力先がブラウザから別のウィンドウに移ったため、Enter を送りませんでした。");
 const QString modifiersHeldMessage
     = QStringLiteral("Shift・Ctrl・Alt などのキーが押されたままのため、書き込みませんでした。");
+
+#ifdef Q_OS_WIN
+const QString keyFailureMessage = QStringLiteral(
+    "キー %1 を送りませんでした (ブラウザのウィンドウが前面にないか、Windows がキー入力を受け付けません)。");
+#else
+const QString keyFailureMessage
+    = QStringLiteral("キー %1 を送れません (XTest 拡張がないか、キーボードに割り当てられません)。");
+#endif
 
 QString keyName(SyntheticKey key)
 {
@@ -75,8 +87,7 @@ QString keyName(SyntheticKey key)
 void sendKey(Platform &platform, SyntheticKey key, bool pressed)
 {
     if (!platform.sendKey(key, pressed))
-        throw AppError(QStringLiteral("キー %1 を送れません (XTest 拡張がないか、キーボードに割り当てられません)。")
-                           .arg(keyName(key)));
+        throw AppError(keyFailureMessage.arg(keyName(key)));
 }
 
 // Polls the condition until it holds or the bound has passed; the sleeps keep the clipboard served.

@@ -211,7 +211,8 @@ QList<ScheduleRecord> load(const QString &path)
 // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    TextLineFile::writeBytes(path, encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
+    TextLineFile::writeBytes(path,
+                             encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
                                  return fieldOf(records[line], field);
                              }));
 }

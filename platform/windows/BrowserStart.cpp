@@ -19,8 +19,8 @@ constexpr int windowPollMs = 100;
 
 QString finalPath(const QString &path)
 {
-    HANDLE file = CreateFileW(WideText::of(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file = CreateFileW(WideText::of(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return QString();
     std::wstring buffer(32768, L'\0');
@@ -75,8 +75,8 @@ LaunchResult start(const QString &executable, const QString &argument)
     info.nShow = SW_SHOWMAXIMIZED;
     if (executable.isEmpty() || !ShellExecuteExW(&info)) {
         result.error = QStringLiteral("ブラウザ \"%1\" を起動できません: %2")
-                           .arg(executable, WideText::systemMessage(executable.isEmpty() ? ERROR_FILE_NOT_FOUND
-                                                                                          : GetLastError()));
+                           .arg(executable,
+                                WideText::systemMessage(executable.isEmpty() ? ERROR_FILE_NOT_FOUND : GetLastError()));
         return result;
     }
     result.started = true;

@@ -134,7 +134,7 @@ private slots:
         QVERIFY(f.platform.logWith("error").isEmpty());
         QCOMPARE(f.readFile("_taro.lst"),
                  f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tまもなく 18:15 です。\thttp://127.0.0.1/room\r\n"
-                            "2021/11/25 18:15\t終了\t\t\r\n")));
+                                              "2021/11/25 18:15\t終了\t\t\r\n")));
         const QByteArray ini = f.readFile("_taro.INI");
         QVERIFY(ini.contains("Top=30\r\n") && ini.contains("Left=40\r\n") && ini.contains("Star=0\r\n"));
 
@@ -237,7 +237,8 @@ private slots:
         QVERIFY(!f.window->close());
         f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
         QVERIFY(f.window->close());
-        QCOMPARE(f.readFile("_taro.lst"), f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tx\tu\r\n2021/11/25 19:00\t終了\t\t\r\n")));
+        QCOMPARE(f.readFile("_taro.lst"),
+                 f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tx\tu\r\n2021/11/25 19:00\t終了\t\t\r\n")));
     }
 
     void unreadableSharedSchedule_isLeftAlone_andTheEntriesGoToThePerUserFile()

@@ -59,8 +59,8 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_CREATE:
         textBox = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                  WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0, 0, 100,
-                                  100, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0, 0, 100, 100,
+                                  window, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (otherMode)
             SetTimer(window, watchTimer, 100, nullptr);
         return 0;

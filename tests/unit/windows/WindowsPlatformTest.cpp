@@ -1,7 +1,7 @@
 // The Windows platform against real windows: a stand-in browser started through the shell,
 // keys typed into it only while it is in front, its window found and asked to close.
-#include "VersionResource.h"
 #include "WindowsPlatform.h"
+#include "VersionResource.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -116,14 +116,15 @@ TEST_F(WindowsPlatformTest, keys_reachTheBrowserOnlyWhileItIsInFront)
     EXPECT_TRUE(waitFor(platform, 3000, [&] { return !platform.modifierKeysHeld(); }));
     ASSERT_TRUE(platform.sendKey(SyntheticKey::Return, true));
     ASSERT_TRUE(platform.sendKey(SyntheticKey::Return, false));
-    EXPECT_TRUE(waitFor(platform, 3000, [&] { return record(QStringLiteral("chrome.received.txt")) == comment + QStringLiteral("\r\n"); }))
-        << record(QStringLiteral("chrome.received.txt")).toStdString();
+    EXPECT_TRUE(waitFor(platform, 3000, [&] {
+        return record(QStringLiteral("chrome.received.txt")) == comment + QStringLiteral("\r\n");
+    })) << record(QStringLiteral("chrome.received.txt")).toStdString();
 
     // Another program takes the foreground: no key press goes out, to it or anywhere.
     const QString other = QDir::toNativeSeparators(dir.filePath(QStringLiteral("other.exe")));
     ASSERT_TRUE(QFile::copy(browser, other));
-    ASSERT_GE(quintptr(ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t *>(other.utf16()),
-                                     L"--other 0", nullptr, SW_SHOWNORMAL)),
+    ASSERT_GE(quintptr(ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t *>(other.utf16()), L"--other 0",
+                                     nullptr, SW_SHOWNORMAL)),
               32u);
     ASSERT_TRUE(waitFor(platform, 5000, [&] { return record(QStringLiteral("other.focus.txt")) == u"foreground"; }));
     EXPECT_FALSE(platform.sendKey(SyntheticKey::V, true));
