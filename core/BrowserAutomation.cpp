@@ -64,8 +64,8 @@ const QString modifiersHeldMessage
     = QStringLiteral("Shift・Ctrl・Alt などのキーが押されたままのため、書き込みませんでした。");
 
 #ifdef Q_OS_WIN
-const QString keyFailureMessage = QStringLiteral(
-    "キー %1 を送りませんでした (ブラウザのウィンドウが前面にないか、Windows がキー入力を受け付けません)。");
+const QString keyFailureMessage
+    = QStringLiteral("キー %1 を送れません (ブラウザのウィンドウが前面にないか、Windows がキー入力を受け付けません)。");
 #else
 const QString keyFailureMessage
     = QStringLiteral("キー %1 を送れません (XTest 拡張がないか、キーボードに割り当てられません)。");

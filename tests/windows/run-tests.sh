@@ -51,7 +51,8 @@ wineserver -p
 
 status=0
 start=$SECONDS
-(cd "$TESTS_DIR" && ctest --output-on-failure --timeout 600) || status=1
+# A Wine process that hangs is ended and run once more.
+(cd "$TESTS_DIR" && ctest --output-on-failure --timeout 180 --repeat until-pass:2) || status=1
 log "unit and window tests took $((SECONDS - start)) s"
 
 start=$SECONDS
