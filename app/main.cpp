@@ -1,9 +1,10 @@
 #include "AppIdentity.h"
 #include "CommandLine.h"
 #include "FileNaming.h"
-#include "InstanceLock.h"
 #include "LinuxPlatform.h"
 #include "QtJapanese.h"
+#include "RunningCopy.h"
+#include "ScheduleLock.h"
 #include "SessionPlatform.h"
 #include "StandardErrorBox.h"
 #include "TerminationSignals.h"
@@ -45,10 +46,14 @@ int main(int argc, char *argv[])
     installQtJapanese(application);
 
     LinuxPlatform platform;
-    // One copy per set of files: a second one would post every entry again.
-    InstanceLock lock(
-        FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lock"), true));
-    if (!lock.tryLock() && lock.heldByAnotherCopy()) {
+    // One copy per schedule file: a second one would post every entry again.
+    const QString schedulePath
+        = FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lst"), true);
+    ScheduleLock lock(schedulePath);
+    if (lock.acquire() == ScheduleLock::Result::HeldByAnotherCopy) {
+        // The user most likely looks for the running window: bring it forward and end quietly.
+        if (RunningCopy::bringForward(schedulePath))
+            return 0;
         platform.showInformation(nullptr, AppIdentity::title(),
                                  QStringLiteral("このプログラムは同じファイルを使って既に動いています。"));
         return 1;
@@ -57,12 +62,19 @@ int main(int argc, char *argv[])
         TFormMain formMain(platform);
         // A termination signal or the end of the desktop session runs the close with nobody to ask.
         TerminationSignals termination;
-        const auto closeUnattended = [&formMain] {
-            formMain.closeUnattended();
-            QCoreApplication::quit();
-        };
-        QObject::connect(&termination, &TerminationSignals::terminationRequested, &formMain, closeUnattended);
-        QObject::connect(&application, &QGuiApplication::commitDataRequest, &formMain, closeUnattended);
+        // A posting under way stops first, so its entry is not saved back into the schedule.
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &formMain,
+                         &TFormMain::closeUnattendedWhenIdle);
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &formMain,
+                         &TFormMain::closeUnattendedWhenIdle);
+        QObject::connect(&formMain, &TFormMain::closedUnattended, &application, &QCoreApplication::quit);
+        const RunningCopy::Answerer answerer(schedulePath, [&] {
+            formMain.setWindowState(formMain.windowState() & ~Qt::WindowMinimized);
+            formMain.show();
+            formMain.raise();
+            // As a pager asks: the desktop gives the focus even though no input came to us.
+            platform.activateWindow(formMain.winId());
+        });
         formMain.show();
         application.exec();
     });

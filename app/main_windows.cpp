@@ -1,7 +1,7 @@
 #include "AppIdentity.h"
 #include "FileNaming.h"
-#include "InstanceLock.h"
 #include "QtJapanese.h"
+#include "ScheduleLock.h"
 #include "SessionEnd.h"
 #include "StandardErrorBox.h"
 #include "UnitMain.h"
@@ -17,10 +17,11 @@ int main(int argc, char *argv[])
     installQtJapanese(application);
 
     WindowsPlatform platform;
-    // One copy per set of files: a second one would post every entry again.
-    InstanceLock lock(
-        FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lock"), true));
-    if (!lock.tryLock() && lock.heldByAnotherCopy()) {
+    // One copy per schedule file: a second one would post every entry again.
+    const QString schedulePath
+        = FileNaming::fileName(platform.executablePath(), platform.logonName(), QStringLiteral(".lst"), true);
+    ScheduleLock lock(schedulePath);
+    if (lock.acquire() == ScheduleLock::Result::HeldByAnotherCopy) {
         platform.showInformation(nullptr, AppIdentity::title(),
                                  QStringLiteral("このプログラムは同じファイルを使って既に動いています。"));
         return 1;
@@ -29,15 +30,11 @@ int main(int argc, char *argv[])
         TFormMain formMain(platform);
         platform.setTrayIcon(formMain.TrayIcon1);
         // Logging off or shutting down closes the program the way 終了 does, with nobody to ask,
-        // before Windows ends the process.
+        // inside the message that tells of it: Windows may end the process right after it.
         SessionEnd sessionEnd;
-        QObject::connect(
-            &sessionEnd, &SessionEnd::sessionEnding, &formMain,
-            [&formMain] {
-                formMain.closeUnattended();
-                QCoreApplication::quit();
-            },
-            Qt::DirectConnection);
+        QObject::connect(&sessionEnd, &SessionEnd::sessionEnding, &formMain, &TFormMain::closeUnattendedWhenIdle,
+                         Qt::DirectConnection);
+        QObject::connect(&formMain, &TFormMain::closedUnattended, &application, &QCoreApplication::quit);
         formMain.show();
         application.exec();
     });

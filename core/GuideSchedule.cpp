@@ -9,7 +9,7 @@ constexpr qint64 secondsPerMinute = 60;
 // Four-digit years only: anything else would make a text that neither sorts nor reads back.
 QDateTime minutesBefore(const QDateTime &start, qint64 minutes)
 {
-    const QDateTime result = start.addSecs(-minutes * secondsPerMinute);
+    QDateTime result = start.addSecs(-minutes * secondsPerMinute);
     const int year = result.date().year();
     if (!result.isValid() || year < 1 || year > 9999)
         throw AppError(QStringLiteral("%1 分前の日時は扱える範囲の外です").arg(minutes));

@@ -53,7 +53,13 @@ public:
     // Starts the executable with exactly one argument, shown maximised and focused, and waits
     // (bounded) until it shows a window or ends.
     virtual LaunchResult launchBrowser(const QString &executable, const QString &argument) = 0;
+    // Waits like a plain sleep of the GUI thread (no clicks, keys or timers run), answering only
+    // other programs' requests (the browser asking for the clipboard); returns early once
+    // waits are interrupted.
     virtual void sleep(int milliseconds) = 0;
+    // While set, the sleep or bounded wait under way and every later one end at once: the program
+    // must end while a posting runs. Set from within a sleep (a termination signal arrives there).
+    virtual void setWaitsInterrupted(bool interrupted) = 0;
     // Lets queued window messages (clicks included) run.
     virtual void processPendingEvents() = 0;
     virtual bool setClipboardText(const QString &text) = 0;
@@ -78,6 +84,10 @@ public:
     // when the file was replaced since), or nothing when it cannot be read.
     virtual std::optional<QString> processExecutablePath(qint64 pid) = 0;
     virtual void postCloseRequest(WindowId window) = 0;
+
+    // Opens the file in the desktop's viewer for its kind (a text viewer for the post log); false
+    // when nothing could open it.
+    virtual bool openFile(const QString &path) = 0;
 
     // Notices and modal dialogs
     virtual void showBalloon(const QString &text) = 0;

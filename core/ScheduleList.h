@@ -53,6 +53,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // clang-tidy takes the loop variable of the copy that the compiler writes for the array member
+    // for one of ours.
+    // NOLINTNEXTLINE(bugprone-reserved-identifier)
     struct Entry {
         EntryId id;
         QString fields[FieldCount];

@@ -34,6 +34,7 @@ else
 fi
 
 tests/e2e/run.sh "$BUILD_DIR" || status=1
+tests/e2e/second_start.sh "$BUILD_DIR" || status=1
 tests/package/run.sh "$BUILD_DIR" || status=1
 
 # The Windows program: cross-built with its tests, which run under Wine (unit, window, end to end).

@@ -68,4 +68,9 @@ QString fileName(const QString &executablePath, const QString &userName, const Q
     return shared;
 }
 
+QString besideSchedule(const QString &schedulePath, const QString &extension)
+{
+    return basePath(schedulePath) + extension;
+}
+
 } // namespace FileNaming

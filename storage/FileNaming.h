@@ -18,4 +18,8 @@ QString basePath(const QString &executablePath);
 // executable without extension (~/.config/FanRoomPoster); asked for writing, this creates it.
 QString fileName(const QString &executablePath, const QString &userName, const QString &extension, bool forWriting);
 
+// A file that belongs to the schedule file (its lock, its post log): the schedule's path with the
+// extension in place of the schedule's own, so it sits in the same folder under the same name.
+QString besideSchedule(const QString &schedulePath, const QString &extension);
+
 } // namespace FileNaming

@@ -1,20 +1,20 @@
 #include "FileReplacement.h"
 
+#include "ErrorReason.h"
+#include "PosixFile.h"
+#include "RecoveryCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
-#endif
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+
 #ifdef Q_OS_WIN
 #include "WindowsFiles.h"
 #endif
@@ -37,137 +37,116 @@ QString randomSuffix()
     return suffix;
 }
 
-// A save through a symbolic link is meant for the file it points to, not for the link.
-QString resolvedTarget(const QString &path)
+[[maybe_unused]] QByteArray encoded(const QString &path) // not on Windows, where names go as UTF-16
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.symLinkTarget().isEmpty())
-        return info.symLinkTarget();
-    return path;
+    return QFile::encodeName(path);
 }
 
-#ifdef Q_OS_UNIX
-QString systemReason(int error)
+// The access rights of the regular file at the name, or nothing when there is none.
+std::optional<mode_t> existingMode(const QString &target)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-#endif
-
-// Unbuffered, so that a short write (a full disk) is seen here and not lost in a final flush.
-bool writeAll(QFile &file, const QByteArray &bytes, QString *reason)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            *reason = file.errorString();
-            return false;
-        }
-        written += count;
-    }
-    return true;
-}
-
-bool syncToDisk(QFile &file, QString *reason)
-{
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
-        *reason = systemReason(errno);
-        return false;
-    }
-#elif defined(Q_OS_WIN)
-    return WindowsFiles::flush(file.handle(), reason);
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(reason);
-#endif
-    return true;
-}
-
-Outcome writeAtomically(const QString &target, const QByteArray &bytes, QString *reason)
-{
-    QFile temporary;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        temporary.setFileName(target + temporaryInfix + randomSuffix());
-        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            break;
-        if (!QFileInfo::exists(temporary.fileName())) {
-            *reason = temporary.errorString();
-            return Outcome::FolderRefused;
-        }
-    }
-    if (!temporary.isOpen()) {
-        *reason = temporary.errorString();
-        return Outcome::Failed;
-    }
-    if (!writeAll(temporary, bytes, reason) || !syncToDisk(temporary, reason)) {
-        temporary.remove();
-        return Outcome::Failed;
-    }
-    const QFileInfo existing(target);
-    if (existing.isFile())
-        temporary.setPermissions(existing.permissions()); // the replacement keeps the file's rights
-    temporary.close();
-
 #ifdef Q_OS_WIN
-    if (!WindowsFiles::moveOver(temporary.fileName(), target, reason)) {
-        temporary.remove();
+    // Windows keeps a file's rights in its folder's inherited permissions, not in a mode.
+    if (!PosixFile::notRegularFileReason(target).isEmpty() || !QFileInfo(target).isFile())
+        return std::nullopt;
+    return mode_t(0);
+#else
+    struct stat status {};
+    if (::lstat(encoded(target).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mode & 07777;
+#endif
+}
+
+Outcome writeAtomically(const QString &target, const QByteArray &bytes, std::optional<mode_t> mode, QString *reason)
+{
+    PosixFile temporary;
+    QString temporaryPath;
+    for (int attempt = 0; attempt < 5 && !temporary.isOpen(); ++attempt) {
+        temporaryPath = target + temporaryInfix + randomSuffix();
+        *reason = PosixFile::createNew(temporaryPath, 0666, &temporary);
+        if (!temporary.isOpen() && !QFileInfo(temporaryPath).isSymLink() && !QFileInfo::exists(temporaryPath))
+            return Outcome::FolderRefused;
+    }
+    if (!temporary.isOpen())
+        return Outcome::Failed;
+        // The replacement keeps the file's rights.
+#ifndef Q_OS_WIN
+    if (mode && ::fchmod(temporary.descriptor(), *mode) != 0)
+        *reason = ErrorReason::ofErrno(errno);
+#else
+    Q_UNUSED(mode);
+#endif
+    if (reason->isEmpty())
+        *reason = temporary.writeAt(bytes, 0);
+    if (reason->isEmpty())
+        *reason = temporary.sync();
+    if (reason->isEmpty())
+        *reason = temporary.close();
+    if (!reason->isEmpty()) {
+        QFile::remove(temporaryPath);
+        return Outcome::Failed;
+    }
+#ifdef Q_OS_WIN
+    // Windows' rename() refuses an existing name; the move replaces it in one step.
+    if (!WindowsFiles::moveOver(temporaryPath, target, reason)) {
+        QFile::remove(temporaryPath);
         return Outcome::FolderRefused;
     }
 #else
-    std::error_code error;
-    std::filesystem::rename(QFile(temporary.fileName()).filesystemFileName(), QFile(target).filesystemFileName(),
-                            error);
-    if (error) {
-        *reason = QString::fromLocal8Bit(error.message());
-        temporary.remove();
+    // rename() replaces whatever is at the name, a link included, and never writes through it.
+    if (std::rename(encoded(temporaryPath).constData(), encoded(target).constData()) != 0) {
+        *reason = ErrorReason::ofErrno(errno);
+        QFile::remove(temporaryPath);
         return Outcome::FolderRefused;
     }
 #endif
+    PosixFile::syncFolder(QFileInfo(target).absolutePath());
     return Outcome::Done;
 }
 
 // Takes the space the new content needs before any old byte is overwritten, so a full disk
-// fails while the file is still whole.
-bool reserveSpace(QFile &file, qint64 size, QString *reason)
+// usually fails while the file is still whole. The file keeps its length: reserved space never
+// shows as zeros at its end.
+QString reserveSpace(const PosixFile &file, qint64 size)
 {
-#ifdef Q_OS_UNIX
-    const int error = ::posix_fallocate(file.handle(), 0, size);
-    if (error == 0 || error == EOPNOTSUPP || error == EINVAL)
-        return true;
-    *reason = systemReason(error);
-    return false;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (::fallocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS && errno != EINVAL)
+        return ErrorReason::ofErrno(errno);
 #else
-    if (file.resize(size))
-        return true;
-    *reason = file.errorString();
-    return false;
+    Q_UNUSED(file);
+    Q_UNUSED(size);
 #endif
+    return QString();
 }
 
-bool writeInPlace(const QString &target, const QByteArray &bytes, QString *reason)
+// Nothing replaces the file here, so it is torn if the program dies while writing: its old
+// content is kept in a recovery copy until the new content has been stored and read back.
+QString writeInPlace(const QString &target, const QByteArray &bytes)
 {
-    QFile file(target);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
-        return false;
+    PosixFile file;
+    if (QString reason = PosixFile::openRegular(target, O_RDWR, &file); !reason.isEmpty())
+        return reason;
+    if (QString reason = RecoveryCopy::settleBeforeSave(target); !reason.isEmpty())
+        return reason;
+    QByteArray old;
+    if (QString reason = file.readAll(&old); !reason.isEmpty())
+        return reason;
+    if (old == bytes)
+        return QString();
+    if (QString reason = RecoveryCopy::keep(target, old, bytes); !reason.isEmpty())
+        return reason;
+    if (QString reason = reserveSpace(file, bytes.size()); !reason.isEmpty()) {
+        RecoveryCopy::discard(target);
+        return reason;
     }
-    if (bytes.size() > file.size() && !reserveSpace(file, bytes.size(), reason))
-        return false;
-    if (!writeAll(file, bytes, reason))
-        return false;
-    if (!file.resize(bytes.size())) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (!syncToDisk(file, reason))
-        return false;
-    // Nothing else guards this path, so the file must be seen to hold exactly the new content.
-    if (!file.seek(0) || file.readAll() != bytes) {
-        *reason = QStringLiteral("書き込んだ内容を確認できません");
-        return false;
-    }
-    return true;
+    const QString reason = file.overwrite(bytes);
+    // On failure the old content goes back at once; should that fail too, the copy stays for
+    // the next start.
+    if (reason.isEmpty() || file.overwrite(old).isEmpty())
+        RecoveryCopy::discard(target);
+    return reason;
 }
 
 void removeLeftovers(const QString &target)
@@ -197,31 +176,33 @@ bool isTemporaryFor(const QString &fileName, const QString &targetFileName)
     return true;
 }
 
-QString replace(const QString &path, const QByteArray &bytes)
+QString replace(const QString &target, const QByteArray &bytes)
 {
-    const QString target = resolvedTarget(path);
-    // A file the user may not write stays as it is, even where the folder would let it be replaced.
-    if (QFileInfo(target).isFile()) {
-        QFile probe(target);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return probe.errorString();
+    // A link, folder, device or FIFO at the name is left as it is: writing through a link would
+    // change a file the user never named, and a device or FIFO is not a place for a file.
+    if (QString reason = PosixFile::notRegularFileReason(target); !reason.isEmpty())
+        return reason;
+    const std::optional<mode_t> mode = existingMode(target);
+    if (mode) {
+        // A file the user may not write stays as it is, even where the folder would let it be replaced.
+        PosixFile probe;
+        if (QString reason = PosixFile::openRegular(target, O_WRONLY, &probe); !reason.isEmpty())
+            return reason;
     }
     QString reason;
-    switch (writeAtomically(target, bytes, &reason)) {
+    switch (writeAtomically(target, bytes, mode, &reason)) {
     case Outcome::Done:
         removeLeftovers(target);
-        return {};
+        RecoveryCopy::discard(target); // an older interrupted save is over: the file is whole
+        return QString();
     case Outcome::Failed:
         return reason;
     case Outcome::FolderRefused:
         break;
     }
-    if (!QFileInfo(target).isFile())
+    if (!mode)
         return reason;
-    QString inPlaceReason;
-    if (writeInPlace(target, bytes, &inPlaceReason))
-        return {};
-    return inPlaceReason;
+    return writeInPlace(target, bytes);
 }
 
 } // namespace FileReplacement

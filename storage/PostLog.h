@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QDateTime>
+#include "PostRecord.h"
+
 #include <QString>
 
 // The post log: one line per carried-out entry, appended to a UTF-8 file beside the other files
 // and never rewritten, so the user can see afterwards what was posted, closed, failed or missed.
 namespace PostLog {
 
-struct Record {
-    QDateTime when; // local time of the outcome
-    QString outcome;
-    QString dateTime; // the entry's date-time text
-    QString url;
-    QString comment;
-};
+using Record = PostRecord;
 
 // "YYYY/MM/DD HH:MM:SS<TAB>outcome<TAB>date-time text<TAB>URL<TAB>comment": one line, whatever
 // the fields hold (line breaks and TABs in them become blanks).

@@ -2,14 +2,16 @@
 
 #include "AppIcon.h"
 #include "AppIdentity.h"
-#include "BrowserAutomation.h"
 #include "FileNaming.h"
 #include "FormFont.h"
 #include "GuideSchedule.h"
 #include "IniFile.h"
 #include "IntegerText.h"
+#include "Logging.h"
+#include "MainSettings.h"
+#include "OutcomeLabel.h"
 #include "PostLog.h"
-#include "RunnerDecision.h"
+#include "RecoveryCopy.h"
 #include "ScheduleCommands.h"
 #include "ScheduleFile.h"
 #include "StandardErrorBox.h"
@@ -25,54 +27,33 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <cstdio>
+#include <utility>
 
 namespace {
 
-const QString defaultRoomUrl = QStringLiteral("https://www.kiravox.example/room/fan_club?room_id=");
-
-// The browser's real executable: the window close at an end entry recognises the browser's
-// windows by their process's executable, which a wrapper script would not match.
-QString defaultBrowserPath()
-{
-#ifdef Q_OS_WIN
-    // Chrome installs itself as a 64-bit program nowadays, under Program Files.
-    const QString chrome32 = QStringLiteral("C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe");
-    const QString chrome64 = QStringLiteral("C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe");
-    if (!QFileInfo(chrome32).isFile() && QFileInfo(chrome64).isFile())
-        return chrome64;
-    return chrome32;
-#else
-    const QString chrome = QStringLiteral("/opt/google/chrome/chrome");
-    const QString chromium = QStringLiteral("/usr/lib/chromium/chromium");
-    if (!QFileInfo(chrome).isFile() && QFileInfo(chromium).isFile())
-        return chromium;
-    return chrome;
-#endif
-}
-
+const QString scheduleExtension = QStringLiteral(".lst");
 const QString historyExtension = QStringLiteral(".Text");
 const QString postLogExtension = QStringLiteral(".log");
 const QColor green(0, 128, 0);
 const QColor red(255, 0, 0);
 
-// Margin after the whole second, so the tick never lands just before it.
-constexpr int tickMarginMs = 3;
-
 } // namespace
 
 TFormMain::TFormMain(Platform &platform, QWidget *parent)
     : QWidget(parent), m_platform(platform), ui(std::make_unique<Ui::TFormMain>()),
-      m_schedule([&platform](const QString &a, const QString &b) { return platform.compareLocale(a, b); })
+      m_schedule([&platform](const QString &a, const QString &b) { return platform.compareLocale(a, b); }),
+      m_runner(platform, m_schedule,
+               Runner::Settings{[this] { return ui->EditWrt->text(); }, [this] { return ui->EditChrome->text(); }},
+               [this](const PostRecord &record) { writePostLog(record); })
 {
     // The form's font comes first, so each control lays out its text once, in that font.
     applyFormFont(this, 16);
     ui->setupUi(this);
     setUpControls();
-    Running = false;
     connectHandlers();
     runHandler(m_platform, this, [this] { FormCreate(); });
 }
@@ -120,7 +101,7 @@ void TFormMain::setUpControls()
     Timer1->setInterval(1000);
     startTimer1();
 
-    LabelOutcome = new QLabel(this);
+    LabelOutcome = new OutcomeLabel(this);
     LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
     LabelOutcome->setFixedWidth(270); // the version text keeps the rest
     ui->StatusBar1->addPermanentWidget(LabelOutcome);
@@ -168,6 +149,14 @@ void TFormMain::connectHandlers()
     handle(ui->Btn_Upd, &TFormMain::Btn_UpdClick);
     handle(ui->Btn_Del, &TFormMain::Btn_DelClick);
     connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+    connect(&m_runner, &Runner::clockChanged, ui->PanelTime, &QLabel::setText);
+    connect(&m_runner, &Runner::panelChanged, this, &TFormMain::showPanel);
+    connect(&m_runner, &Runner::runningChanged, this,
+            [this](bool running) { ui->Btn_Run->setText(running ? QStringLiteral("停止") : QStringLiteral("開始")); });
+    connect(&m_runner, &Runner::outcomeRecorded, this, &TFormMain::showOutcome);
+    const auto openPostLog = [this] { runHandler(m_platform, this, [this] { this->openPostLog(); }); };
+    connect(LabelOutcome, &OutcomeLabel::clicked, this, openPostLog);
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this), &QShortcut::activated, this, openPostLog);
 }
 
 Separators TFormMain::separators() const
@@ -179,6 +168,7 @@ void TFormMain::FormCreate()
 {
     m_platform.keepAwake();
     ui->StatusBar1->showMessage(GetApplicationNameAndVersion());
+    restoreInterruptedSaves();
     loadSettings();
     const QDateTime now = m_platform.now();
     ui->DateTimePicker1->setDate(now.date());
@@ -206,7 +196,7 @@ QStringList TFormMain::closeUnattended()
         }
     }
     for (const QString &failure : failures)
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(failure));
+        qCWarning(logFiles).noquote() << QCoreApplication::applicationName() + QStringLiteral(": ") + failure;
     m_closedUnattended = true;
     close();
     return failures;
@@ -214,10 +204,42 @@ QStringList TFormMain::closeUnattended()
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
+    // A posting lets clicks through: a close there waits until the posting has stopped and its
+    // entry is out of the schedule, so the saved schedule never brings a posted entry back.
+    if (!m_closedUnattended && m_runner.isCarryingOut()) {
+        event->ignore();
+        if (m_pendingClose == PendingClose::None)
+            m_pendingClose = PendingClose::Attended;
+        m_runner.requestTermination();
+        return;
+    }
     if (m_closedUnattended || runHandler(m_platform, this, [this] { FormClose(); }))
         event->accept();
     else
         event->ignore();
+}
+
+void TFormMain::closeUnattendedWhenIdle()
+{
+    m_pendingClose = PendingClose::Unattended;
+    if (m_runner.isCarryingOut())
+        m_runner.requestTermination();
+    else
+        closeWhenIdle();
+}
+
+void TFormMain::closeWhenIdle()
+{
+    const PendingClose pending = std::exchange(m_pendingClose, PendingClose::None);
+    if (pending == PendingClose::Unattended) {
+        closeUnattended();
+        emit closedUnattended();
+        return;
+    }
+    // The user's close: a file that cannot be saved keeps the window open, and the runner on.
+    m_runner.cancelTermination();
+    startTimer1();
+    close();
 }
 
 void TFormMain::Btn_ExitClick()
@@ -238,23 +260,21 @@ QString TFormMain::MakeIniFileName(const QString &caption, const QString &extens
     return FileNaming::fileName(m_platform.executablePath(), user, extension, forWriting);
 }
 
+// A save in place that did not finish (the program was killed, the power failed) is settled
+// before the files are read, so that a torn file is never loaded.
+void TFormMain::restoreInterruptedSaves()
+{
+    QStringList files;
+    for (const QString &extension : {QStringLiteral(".INI"), QStringLiteral(".lst"), historyExtension})
+        files.append(MakeIniFileName(QString(), extension, false));
+    if (const QString told = RecoveryCopy::restoreInterruptedSaves(files); !told.isEmpty())
+        m_platform.showInformation(this, AppIdentity::title(), told);
+}
+
 void TFormMain::loadSettings()
 {
     const IniFile ini(MakeIniFileName(AppIdentity::title(), QStringLiteral(".INI"), false));
-    const int top = ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0);
-    const int left = ini.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0);
-    move(left, top);
-    ui->EditChrome->setText(ini.readString(QStringLiteral("Cmd"), QStringLiteral("Chrome"), defaultBrowserPath()));
-    ui->EditURL->setText(ini.readString(QStringLiteral("Cmd"), QStringLiteral("URL"), defaultRoomUrl));
-    ui->EditFull1st->setText(ini.readString(QStringLiteral("Full"), QStringLiteral("1st"), QString::number(105)));
-    ui->EditFull2nd->setText(ini.readString(QStringLiteral("Full"), QStringLiteral("2nd"), QString::number(45)));
-    ui->EditSemi1st->setText(ini.readString(QStringLiteral("Semi"), QStringLiteral("1st"), QString::number(55)));
-    ui->EditPre->setText(ini.readString(QStringLiteral("Wrt"), QStringLiteral("Pre"), QString::number(2)));
-    if (ini.readBool(QStringLiteral("Kind"), QStringLiteral("Star"), true))
-        ui->RB_Star->setChecked(true);
-    else
-        ui->RB_Free->setChecked(true);
-    ui->EditWrt->setText(ini.readString(QStringLiteral("FAN"), QStringLiteral("WRT"), QStringLiteral("20")));
+    MainSettings::load(ini, *this, *ui);
 }
 
 void TFormMain::saveSettings()
@@ -269,22 +289,18 @@ void TFormMain::saveSettings()
                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), ini.unreadableReason()));
         return;
     }
-    ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), pos().y());
-    ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Left"), pos().x());
-    ini.writeString(QStringLiteral("Cmd"), QStringLiteral("Chrome"), ui->EditChrome->text());
-    ini.writeString(QStringLiteral("Cmd"), QStringLiteral("URL"), ui->EditURL->text());
-    ini.writeString(QStringLiteral("Full"), QStringLiteral("1st"), ui->EditFull1st->text());
-    ini.writeString(QStringLiteral("Full"), QStringLiteral("2nd"), ui->EditFull2nd->text());
-    ini.writeString(QStringLiteral("Semi"), QStringLiteral("1st"), ui->EditSemi1st->text());
-    ini.writeString(QStringLiteral("Wrt"), QStringLiteral("Pre"), ui->EditPre->text());
-    ini.writeBool(QStringLiteral("Kind"), QStringLiteral("Star"), ui->RB_Star->isChecked());
-    ini.writeString(QStringLiteral("FAN"), QStringLiteral("WRT"), ui->EditWrt->text());
+    MainSettings::save(ini, *this, *ui);
     ini.commit();
+}
+
+QString TFormMain::scheduleFileName()
+{
+    return MakeIniFileName(QString(), scheduleExtension, true);
 }
 
 void TFormMain::loadSchedule()
 {
-    const QString path = MakeIniFileName(QString(), QStringLiteral(".lst"), false);
+    const QString path = MakeIniFileName(QString(), scheduleExtension, false);
     if (!QFileInfo(path).isFile())
         return;
     try {
@@ -297,7 +313,7 @@ void TFormMain::loadSchedule()
 
 void TFormMain::saveSchedule()
 {
-    const QString path = MakeIniFileName(QString(), QStringLiteral(".lst"), true);
+    const QString path = scheduleFileName();
     // Writing this run's list over a file that could not be read would lose the entries in it.
     // When it has become readable they join the list; while it is not, it stays as it is. An
     // unreadable shared file is never the one written, so the per-user file is saved as usual.
@@ -339,191 +355,104 @@ void TFormMain::setPanelColours(const QColor &background, const QColor &text)
 
 void TFormMain::startTimer1()
 {
-    // Ticks follow the whole seconds of the clock, so the panel changes with the real second and
-    // an entry starts right at its moment.
-    Timer1->start(1000 - m_platform.now().time().msec() + tickMarginMs);
-}
-
-void TFormMain::stopRunner()
-{
-    Running = false;
-    ui->Btn_Run->setText(QStringLiteral("開始"));
+    Timer1->start(m_runner.msUntilNextTick());
 }
 
 bool TFormMain::CheckSche()
 {
-    if (m_schedule.count() == 0)
-        return false;
-    const QString now = DateTimeText::format(m_platform.now(), separators());
-    if (DateTimeText::compareOrdinal(m_schedule.textAt(0, ScheduleList::DateTime), now) <= 0) {
-        stopRunner();
-        return true;
-    }
-    return false;
+    return m_runner.CheckSche();
 }
 
 void TFormMain::Btn_RunClick()
 {
-    if (Running) {
-        stopRunner();
+    if (m_runner.toggle())
         return;
-    }
-    if (CheckSche()) {
-        m_platform.showInformation(this, QStringLiteral("情報"),
-                                   QStringLiteral("先頭の項目 (%1) の時刻を過ぎているため開始できません。"
-                                                  "その項目を削除するか、時刻を変更してください。")
-                                       .arg(m_schedule.textAt(0, ScheduleList::DateTime)));
-        return;
-    }
-    Running = true;
-    ui->Btn_Run->setText(QStringLiteral("停止"));
-    m_shownTickFailure.clear();
+    m_platform.showInformation(this, QStringLiteral("情報"),
+                               QStringLiteral("先頭の項目 (%1) の時刻を過ぎているため開始できません。"
+                                              "その項目を削除するか、時刻を変更してください。")
+                                   .arg(m_schedule.textAt(0, ScheduleList::DateTime)));
 }
 
 void TFormMain::Timer1Timer()
 {
     Timer1->stop();
-    std::optional<QString> failure;
-    try {
-        runTick();
-    } catch (const AppError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
+    const QStringList failures = m_runner.tick();
+    if (m_runner.terminationPending()) {
+        closeWhenIdle();
+        return;
     }
     // The clock goes on while a box is open: an unattended runner must not wait for an OK.
     startTimer1();
-    if (failure)
-        showTickFailure(*failure);
-    if (!m_postLogFailure.isEmpty() && !m_postLogFailureShown) {
-        m_postLogFailureShown = true;
-        showStandardError(m_platform, this, m_postLogFailure);
+    for (const QString &failure : failures) {
+        // The ticks that run while a box is open open no second one.
+        if (m_tickFailureBoxOpen)
+            break;
+        m_tickFailureBoxOpen = true;
+        showStandardError(m_platform, this, failure);
+        m_tickFailureBoxOpen = false;
     }
 }
 
-void TFormMain::showTickFailure(const QString &message)
+void TFormMain::showPanel(Runner::Panel panel)
 {
-    // A failure that persists (an emptied timing box) is shown once, not on every tick, and the
-    // ticks that run while its box is open open no second one.
-    if (message == m_shownTickFailure || m_tickFailureBoxOpen)
+    switch (panel) {
+    case Runner::Panel::Stopped:
+        setPanelColours(Qt::white, Qt::black);
+        break;
+    case Runner::Panel::Waiting:
+        setPanelColours(green, Qt::white);
+        break;
+    case Runner::Panel::Announcing:
+        setPanelColours(red, Qt::white);
+        break;
+    }
+}
+
+void TFormMain::showOutcome(const PostRecord &record)
+{
+    LabelOutcome->add(record, DateTimeText::formatClock(record.when.time(), separators()));
+}
+
+QString TFormMain::postLogFileName()
+{
+    return FileNaming::besideSchedule(scheduleFileName(), postLogExtension);
+}
+
+void TFormMain::writePostLog(const PostRecord &record)
+{
+    PostLog::append(postLogFileName(), record);
+}
+
+void TFormMain::openPostLog()
+{
+    const QString path = postLogFileName();
+    if (!QFileInfo(path).isFile()) {
+        m_platform.showInformation(
+            this, QStringLiteral("情報"),
+            QStringLiteral("まだ書き込みの記録はありません (%1)。").arg(QDir::toNativeSeparators(path)));
         return;
-    m_shownTickFailure = message;
-    m_tickFailureBoxOpen = true;
-    showStandardError(m_platform, this, message);
-    m_tickFailureBoxOpen = false;
-}
-
-void TFormMain::runTick()
-{
-    const Separators seps = separators();
-    ui->PanelTime->setText(DateTimeText::formatClock(m_platform.now().time(), seps));
-    setPanelColours(Qt::white, Qt::black);
-    if (!Running)
-        return;
-    if (m_schedule.count() == 0) {
-        stopRunner();
-        return;
     }
-    setPanelColours(green, Qt::white);
-
-    const ScheduleList::EntryId entry = m_schedule.idAt(0);
-    const QString command = m_schedule.textAt(0, ScheduleList::Command);
-    const int timingSeconds = toInteger(ui->EditWrt->text());
-    m_shownTickFailure.clear();
-    const TickStep step
-        = decideTick(m_platform.now(), m_schedule.textAt(0, ScheduleList::DateTime), command, timingSeconds, seps);
-    if (step == TickStep::Waiting)
-        return;
-
-    setPanelColours(red, Qt::white);
-    if (step == TickStep::Missed) {
-        skipMissed(entry);
-        return;
-    }
-    if (m_schedule.textAt(0, ScheduleList::Notice).isEmpty()) {
-        m_schedule.setSubItem(entry, ScheduleList::Notice, noticeMark);
-        // An unknown command keeps the text of the notice before it.
-        if (const QString text = noticeText(command); !text.isEmpty())
-            m_balloonText = text;
-        m_platform.showBalloon(m_balloonText);
-    }
-    if (step == TickStep::CarryOut)
-        carryOut(entry, command);
-}
-
-void TFormMain::carryOut(ScheduleList::EntryId entry, const QString &command)
-{
-    // Copied first: the user may delete the entry while the posting lets clicks through.
-    const ScheduleRecord carried = recordOf(entry);
-    QString outcome;
-    try {
-        if (command == writeCommand) {
-            SubCommentChrome(carried.comment, carried.url);
-            outcome = postedOutcome();
-        } else if (command == endCommand) {
-            outcome = closedOutcome(SubChromeEnd());
-        }
-    } catch (const AppError &error) {
-        // The entry goes like any other (the log keeps it) and the runner goes on with the next:
-        // unattended, a stopped runner would hold up every later entry.
-        outcome = failedOutcome(error.message());
-        m_platform.showBalloon(carried.dateTime + u' ' + outcome);
-    }
-    if (!outcome.isEmpty())
-        recordOutcome(carried, outcome);
-    m_schedule.remove(entry);
-}
-
-void TFormMain::skipMissed(ScheduleList::EntryId entry)
-{
-    const ScheduleRecord missed = recordOf(entry);
-    const QString outcome = missedOutcome();
-    m_platform.showBalloon(missed.dateTime + u' ' + outcome);
-    recordOutcome(missed, outcome);
-    m_schedule.remove(entry);
-}
-
-ScheduleRecord TFormMain::recordOf(ScheduleList::EntryId entry) const
-{
-    return {m_schedule.text(entry, ScheduleList::DateTime), m_schedule.text(entry, ScheduleList::Command),
-            m_schedule.text(entry, ScheduleList::Comment), m_schedule.text(entry, ScheduleList::Url)};
-}
-
-void TFormMain::recordOutcome(const ScheduleRecord &entry, const QString &outcome)
-{
-    const QDateTime when = m_platform.now();
-    // At a glance the time and the outcome; the entry it concerns on pointing at it.
-    const QString time = DateTimeText::formatClock(when.time(), separators());
-    LabelOutcome->setToolTip(QStringLiteral("%1  %2  %3").arg(time, entry.dateTime, outcome));
-    LabelOutcome->setText(LabelOutcome->fontMetrics().elidedText(time + QStringLiteral("  ") + outcome, Qt::ElideRight,
-                                                                 LabelOutcome->width()));
-    try {
-        PostLog::append(MakeIniFileName(QString(), postLogExtension, true),
-                        {when, outcome, entry.dateTime, entry.url, entry.comment});
-        m_postLogFailure.clear();
-        m_postLogFailureShown = false;
-    } catch (const AppError &error) {
-        // Shown after the tick, so the box never holds up the runner.
-        m_postLogFailure = error.message();
-    }
+    if (!m_platform.openFile(path))
+        throw AppError(
+            QStringLiteral("記録ファイル %1 を開けるプログラムがありません").arg(QDir::toNativeSeparators(path)));
 }
 
 // --- Browser automation ---
 
 void TFormMain::SubCommentChrome(QString comment, QString url)
 {
-    postComment(m_platform, ui->EditChrome->text(), comment, url);
+    m_runner.browser().postComment(ui->EditChrome->text(), comment, url);
 }
 
 void TFormMain::Btn_ExecClick()
 {
-    launchBrowser(m_platform, ui->EditChrome->text(), ui->EditURL->text());
+    m_runner.browser().launch(ui->EditChrome->text(), ui->EditURL->text());
     m_platform.showInformation(this, QStringLiteral("情報"), QStringLiteral("起動しました\n"));
 }
 
 int TFormMain::SubChromeEnd()
 {
-    return closeBrowserWindows(m_platform, ui->EditChrome->text());
+    return m_runner.browser().closeWindows(ui->EditChrome->text());
 }
 
 // --- Schedule editing ---

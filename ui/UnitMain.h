@@ -2,6 +2,8 @@
 
 #include "DateTimeText.h"
 #include "Platform.h"
+#include "PostRecord.h"
+#include "Runner.h"
 #include "ScheduleList.h"
 
 #include <QString>
@@ -10,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
+class OutcomeLabel;
 class QSystemTrayIcon;
 class QTimer;
 class TFormText;
@@ -35,6 +37,10 @@ public:
     // desktop session): saves what can be saved, writes each failure to standard error and
     // closes the window whatever happened. Returns the failures.
     QStringList closeUnattended();
+    // The same close asked for from outside (a termination signal, the end of the desktop
+    // session), then closedUnattended() tells that the program may end. While an entry is being carried out the posting
+    // stops first, its entry logged and removed, and the close follows right after.
+    void closeUnattendedWhenIdle();
     void Btn_ExitClick();
     QString GetApplicationNameAndVersion() const;
     QString MakeIniFileName(const QString &caption, const QString &extension, bool forWriting);
@@ -61,10 +67,15 @@ public:
     TFormText *formText();
     QTimer *Timer1 = nullptr;
     QSystemTrayIcon *TrayIcon1 = nullptr;
-    // The status bar's second section: what became of the last carried-out entry.
-    QLabel *LabelOutcome = nullptr;
-    bool isRunning() const { return Running; }
+    // The status bar's second section: what became of the last carried-out entries.
+    OutcomeLabel *LabelOutcome = nullptr;
+    bool isRunning() const { return m_runner.isRunning(); }
+    Runner &runner() { return m_runner; }
     Separators separators() const;
+
+signals:
+    // closeUnattendedWhenIdle() has closed the window: the program ends.
+    void closedUnattended();
 
 protected:
     bool event(QEvent *event) override;
@@ -74,27 +85,28 @@ private:
     void setUpControls();
     void setUpIcons();
     void connectHandlers();
+    void restoreInterruptedSaves();
     void loadSettings();
     void saveSettings();
     void loadSchedule();
     void saveSchedule();
     void leaveFileAlone(const QString &path, const QString &message);
+    QString scheduleFileName();
     void startTimer1();
-    void stopRunner();
     void setPanelColours(const QColor &background, const QColor &text);
-    void runTick();
-    void carryOut(ScheduleList::EntryId entry, const QString &command);
-    void skipMissed(ScheduleList::EntryId entry);
-    ScheduleRecord recordOf(ScheduleList::EntryId entry) const;
-    void recordOutcome(const ScheduleRecord &entry, const QString &outcome);
-    void showTickFailure(const QString &message);
+    void showPanel(Runner::Panel panel);
+    void showOutcome(const PostRecord &record);
+    void writePostLog(const PostRecord &record);
+    QString postLogFileName();
+    void openPostLog();
+    void closeWhenIdle();
     std::optional<ScheduleList::EntryId> selectedEntry() const;
 
     Platform &m_platform;
     std::unique_ptr<Ui::TFormMain> ui;
     ScheduleList m_schedule;
+    Runner m_runner;
     TFormText *m_formText = nullptr;
-    bool Running = false;
     // A schedule file that could not be read at start-up: its entries were never shown, so it is
     // not overwritten at the close.
     QString m_unreadableSchedule;
@@ -103,11 +115,8 @@ private:
     QStringList m_filesLeftAlone;
     bool m_closedUnattended = false;
     bool m_iconsSet = false;
-    // The failure the last tick showed; the same failure is not shown again while it persists.
-    QString m_shownTickFailure;
     bool m_tickFailureBoxOpen = false;
-    // A failure to write the post log is shown once, after the tick, until a write succeeds again.
-    bool m_postLogFailureShown = false;
-    QString m_postLogFailure;
-    QString m_balloonText;
+    // A close asked for while an entry was being carried out, done right after it.
+    enum class PendingClose { None, Attended, Unattended };
+    PendingClose m_pendingClose = PendingClose::None;
 };

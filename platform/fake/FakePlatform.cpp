@@ -17,26 +17,39 @@ int FakePlatform::compareLocale(const QString &a, const QString &b) const
     return QString::compare(a, b);
 }
 
+void FakePlatform::record(const QString &line)
+{
+    log << line;
+    if (onRecord)
+        onRecord(line);
+}
+
+void FakePlatform::setWaitsInterrupted(bool interrupted)
+{
+    waitsInterrupted = interrupted;
+    record(interrupted ? QStringLiteral("waits interrupted") : QStringLiteral("waits resumed"));
+}
+
 void FakePlatform::keepAwake()
 {
-    log << QStringLiteral("keep awake");
+    record(QStringLiteral("keep awake"));
 }
 
 LaunchResult FakePlatform::launchBrowser(const QString &executable, const QString &argument)
 {
-    log << QStringLiteral("launch %1 %2").arg(executable, argument);
+    record(QStringLiteral("launch %1 %2").arg(executable, argument));
     return nextLaunch;
 }
 
 void FakePlatform::sleep(int milliseconds)
 {
-    log << QStringLiteral("sleep %1").arg(milliseconds);
+    record(QStringLiteral("sleep %1").arg(milliseconds));
     advance(milliseconds);
 }
 
 void FakePlatform::processPendingEvents()
 {
-    log << QStringLiteral("process events");
+    record(QStringLiteral("process events"));
     if (onPendingEvents)
         onPendingEvents();
 }
@@ -44,11 +57,11 @@ void FakePlatform::processPendingEvents()
 bool FakePlatform::setClipboardText(const QString &text)
 {
     if (!clipboardWorks) {
-        log << QStringLiteral("clipboard failed");
+        record(QStringLiteral("clipboard failed"));
         return false;
     }
     clipboard = text;
-    log << QStringLiteral("clipboard %1").arg(text);
+    record(QStringLiteral("clipboard %1").arg(text));
     return true;
 }
 
@@ -56,10 +69,10 @@ bool FakePlatform::sendKey(SyntheticKey key, bool pressed)
 {
     static const char *const names[] = {"Control", "V", "Return"};
     if (unsendableKey == key) {
-        log << QStringLiteral("key %1 failed").arg(QLatin1String(names[int(key)]));
+        record(QStringLiteral("key %1 failed").arg(QLatin1String(names[int(key)])));
         return false;
     }
-    log << QStringLiteral("key %1 %2").arg(QLatin1String(names[int(key)]), pressed ? u"down" : u"up");
+    record(QStringLiteral("key %1 %2").arg(QLatin1String(names[int(key)]), pressed ? u"down" : u"up"));
     return true;
 }
 
@@ -73,7 +86,7 @@ bool FakePlatform::modifierKeysHeld()
 
 void FakePlatform::activateWindow(WindowId window)
 {
-    log << QStringLiteral("activate %1").arg(window);
+    record(QStringLiteral("activate %1").arg(window));
     if (activationWorks)
         active = window;
 }
@@ -124,31 +137,37 @@ std::optional<QString> FakePlatform::processExecutablePath(qint64 pid)
 
 void FakePlatform::postCloseRequest(WindowId window)
 {
-    log << QStringLiteral("close window %1").arg(window);
+    record(QStringLiteral("close window %1").arg(window));
+}
+
+bool FakePlatform::openFile(const QString &path)
+{
+    record(QStringLiteral("open %1").arg(path));
+    return true;
 }
 
 void FakePlatform::showBalloon(const QString &text)
 {
-    log << QStringLiteral("balloon %1").arg(text);
+    record(QStringLiteral("balloon %1").arg(text));
 }
 
 void FakePlatform::showError(QWidget *, const QString &caption, const QString &text)
 {
-    log << QStringLiteral("error [%1] %2").arg(caption, text);
+    record(QStringLiteral("error [%1] %2").arg(caption, text));
     if (onMessageBox)
         onMessageBox();
 }
 
 void FakePlatform::showInformation(QWidget *, const QString &caption, const QString &text)
 {
-    log << QStringLiteral("information [%1] %2").arg(caption, text);
+    record(QStringLiteral("information [%1] %2").arg(caption, text));
     if (onMessageBox)
         onMessageBox();
 }
 
 int FakePlatform::execDialog(QDialog &dialog)
 {
-    log << (dialogTitle ? QStringLiteral("dialog %1").arg(dialogTitle(dialog)) : QStringLiteral("dialog"));
+    record((dialogTitle ? QStringLiteral("dialog %1").arg(dialogTitle(dialog)) : QStringLiteral("dialog")));
     if (dialogAnswers.isEmpty())
         return rejected;
     return dialogAnswers.takeFirst()(dialog);

@@ -44,6 +44,10 @@ public:
     void runBrowser(const QString &executable, WindowId window = 100, qint64 pid = 1000,
                     const QString &title = QStringLiteral("room - Browser"));
 
+    // Called after each line is logged, to let a test act at that point (a termination signal
+    // arriving during a sleep, say).
+    std::function<void(const QString &line)> onRecord;
+    bool waitsInterrupted = false;
     // Called by processPendingEvents(), to let a test act at those points.
     std::function<void()> onPendingEvents;
     // Called while a message box is open (its nested event loop), after it is logged.
@@ -69,6 +73,7 @@ public:
     void keepAwake() override;
     LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
     void sleep(int milliseconds) override;
+    void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
@@ -81,11 +86,13 @@ public:
     qint64 windowProcessId(WindowId window) override;
     std::optional<QString> processExecutablePath(qint64 pid) override;
     void postCloseRequest(WindowId window) override;
+    bool openFile(const QString &path) override;
     void showBalloon(const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
     void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
     int execDialog(QDialog &dialog) override;
 
 private:
+    void record(const QString &line);
     const Window *findWindow(WindowId id) const;
 };

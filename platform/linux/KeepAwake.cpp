@@ -1,5 +1,7 @@
 #include "KeepAwake.h"
 
+#include "Logging.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,11 +14,16 @@ namespace {
 void callAsync(QObject *owner, const QDBusConnection &bus, const QDBusMessage &message,
                const std::function<void(const QDBusMessage &)> &onReply)
 {
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        qCInfo(logDBus) << "no bus for" << message.service() << message.member();
         return;
+    }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 2000), owner);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, onReply] {
-        if (!watcher->isError())
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, onReply, message] {
+        if (watcher->isError())
+            qCInfo(logDBus) << message.service() << message.member() << "failed:" << watcher->error().name()
+                            << watcher->error().message();
+        else
             onReply(watcher->reply());
         watcher->deleteLater();
     });

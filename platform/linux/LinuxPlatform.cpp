@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -106,7 +108,7 @@ void LinuxPlatform::waitForWindow(qint64 pid, LaunchResult &result)
     if (!m_x11.display())
         return;
     const QDeadlineTimer deadline(windowWaitLimitMs);
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() && !m_waitsInterrupted) {
         // A wrapper script execs the browser in the same process: what it runs last is the browser.
         if (const std::optional<QString> running = ProcessInfo::executablePath(pid))
             result.executable = *running;
@@ -124,11 +126,14 @@ void LinuxPlatform::waitForWindow(qint64 pid, LaunchResult &result)
 
 void LinuxPlatform::sleep(int milliseconds)
 {
-    // Block like a plain sleep (no clicks, keys or timers run), yet keep answering the requests
-    // of other programs, above all the browser asking us for the clipboard after Ctrl+V.
+    // Blocks like a plain sleep for clicks, keys and timers, yet keeps answering the requests of
+    // other programs, above all the browser asking us for the clipboard after Ctrl+V. Everything
+    // else that arrives on a socket runs here too: D-Bus replies, the session manager's end of
+    // the session and a termination signal. Those two only ask the runner to stop the posting,
+    // which ends this wait through setWaitsInterrupted().
     constexpr auto serveOnly = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
     const QDeadlineTimer deadline(qMax(0, milliseconds));
-    for (;;) {
+    while (!m_waitsInterrupted) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(serveOnly);
         const qint64 left = deadline.remainingTime();
@@ -137,6 +142,11 @@ void LinuxPlatform::sleep(int milliseconds)
         QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, serveIntervalMs)));
     }
     wakeEventDispatcher();
+}
+
+void LinuxPlatform::setWaitsInterrupted(bool interrupted)
+{
+    m_waitsInterrupted = interrupted;
 }
 
 void LinuxPlatform::processPendingEvents()
@@ -209,9 +219,14 @@ void LinuxPlatform::postCloseRequest(WindowId window)
     X11Windows::requestClose(m_x11, static_cast<unsigned long>(window));
 }
 
+bool LinuxPlatform::openFile(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 void LinuxPlatform::showBalloon(const QString &text)
 {
-    DesktopNotifications::show(AppIdentity::title(), text);
+    DesktopNotifications::show(text);
 }
 
 void LinuxPlatform::showError(QWidget *parent, const QString &caption, const QString &text)

@@ -23,6 +23,7 @@ public:
 
     LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
     void sleep(int milliseconds) override;
+    void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
@@ -37,6 +38,7 @@ public:
     std::optional<QString> processExecutablePath(qint64 pid) override;
     void postCloseRequest(WindowId window) override;
 
+    bool openFile(const QString &path) override;
     void showBalloon(const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
     void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
@@ -51,4 +53,5 @@ private:
     X11Connection m_x11;
     KeepAwake m_keepAwake;
     int m_launchCount = 0;
+    bool m_waitsInterrupted = false;
 };

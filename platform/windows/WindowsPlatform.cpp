@@ -9,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QUrl>
 
 #include <windows.h>
 
@@ -100,7 +102,7 @@ void WindowsPlatform::sleep(int milliseconds)
     // programs send and wait for (the end of the session, a program emptying the clipboard
     // this one owns), so none of them hangs on this one.
     const QDeadlineTimer deadline(qMax(0, milliseconds));
-    for (;;) {
+    while (!m_waitsInterrupted) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         const qint64 left = deadline.remainingTime();
@@ -108,6 +110,11 @@ void WindowsPlatform::sleep(int milliseconds)
             break;
         MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(left), QS_SENDMESSAGE, 0);
     }
+}
+
+void WindowsPlatform::setWaitsInterrupted(bool interrupted)
+{
+    m_waitsInterrupted = interrupted;
 }
 
 void WindowsPlatform::processPendingEvents()
@@ -182,6 +189,11 @@ std::optional<QString> WindowsPlatform::processExecutablePath(qint64 pid)
 void WindowsPlatform::postCloseRequest(WindowId window)
 {
     PostMessageW(handleOf(window), WM_CLOSE, 0, 0);
+}
+
+bool WindowsPlatform::openFile(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void WindowsPlatform::showBalloon(const QString &text)

@@ -28,6 +28,7 @@ public:
 
     LaunchResult launchBrowser(const QString &executable, const QString &argument) override;
     void sleep(int milliseconds) override;
+    void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
@@ -41,6 +42,7 @@ public:
     qint64 windowProcessId(WindowId window) override;
     std::optional<QString> processExecutablePath(qint64 pid) override;
     void postCloseRequest(WindowId window) override;
+    bool openFile(const QString &path) override;
 
     void showBalloon(const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
@@ -55,4 +57,5 @@ private:
     // The process whose window was brought forward last: a key is pressed only while one of its
     // windows is the foreground window.
     qint64 m_keyTargetProcess = 0;
+    bool m_waitsInterrupted = false;
 };

@@ -2,6 +2,7 @@
 // readers, Qt's standard texts in Japanese, and the icon.
 #include "AppIcon.h"
 #include "GuiTestSupport.h"
+#include "OutcomeLabel.h"
 #include "QtJapanese.h"
 
 #include <QAbstractItemView>
@@ -42,7 +43,7 @@ private slots:
         w.formText(); // the entry editor is made on first use, as one of its children
         for (QLabel *label : w.findChildren<QLabel *>()) {
             // The clock and the last outcome are displays of their own.
-            if (label != f.controls().PanelTime && label != w.LabelOutcome)
+            if (label != f.controls().PanelTime && label != static_cast<QLabel *>(w.LabelOutcome))
                 QVERIFY2(label->buddy(), qPrintable(label->objectName()));
         }
         QStringList named;

@@ -1,5 +1,6 @@
 // Start-up and closing of the main window: settings and schedule carried over between runs.
 #include "GuiTestSupport.h"
+#include "RecoveryCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +100,30 @@ private slots:
         QCOMPARE(f.rows(),
                  QStringList({"2021/11/25 18:13|書込|\"quoted\"  |http://room|", "2021/11/25 18:15|終了|||",
                               "2021/11/25 19:13|書込|まもなく 19:15 です。|http://room|"}));
+    }
+
+    // A save in place killed half-way left new bytes over the start of the old file: the start
+    // puts the old content back from its recovery copy, before the schedule is read, and says so.
+    void interruptedSaveInPlace_isUndoneAtStart_andTheUserIsTold()
+    {
+        MainWindowFixture f;
+        QTemporaryDir state;
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const QByteArray old = "2021/11/25 18:13\t書込\tfirst\tu\r\n2021/11/25 18:15\t終了\t\tu\r\n";
+        const QByteArray meant = "2021/11/26 09:00\t書込\tx\tu\r\n";
+        f.writeFile("_taro.lst", old);
+        QCOMPARE(RecoveryCopy::keep(f.file("_taro.lst"), old, meant), QString());
+        f.writeFile("_taro.lst", meant + old.mid(meant.size()));
+
+        f.start();
+        qputenv("XDG_STATE_HOME", stateHome);
+        QCOMPARE(f.rows(), QStringList({"2021/11/25 18:13|書込|first|u|", "2021/11/25 18:15|終了||u|"}));
+        QCOMPARE(f.platform.logWith("information"),
+                 QStringList(QStringLiteral("information [KIRAVOX ファンルーム書き込み] 前回、%1 の保存が途中で"
+                                            "中断されました。ファイルは保存する前の内容に戻してあります "
+                                            "(そのときの変更は保存されていません)。")
+                                 .arg(f.file("_taro.lst"))));
     }
 
     void sharedFiles_areReadWhileTheUserHasNone_andNeverWritten()

@@ -1,7 +1,10 @@
 // The runner on a fake clock: announcing, carrying out and removing the first entry.
 #include "GuiTestSupport.h"
+#include "OutcomeLabel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -17,8 +20,8 @@ QDateTime at(int hour, int minute, int second, int ms = 0)
     return QDateTime(QDate(2021, 11, 25), QTime(hour, minute, second, ms));
 }
 
-struct Runner : MainWindowFixture {
-    Runner()
+struct RunnerWindow : MainWindowFixture {
+    RunnerWindow()
     {
         platform.clock = at(18, 0, 0);
         platform.runBrowser("/usr/lib/chromium/chromium", 7, 42, "room - Chromium");
@@ -54,7 +57,7 @@ class RunnerTest : public QObject {
 private slots:
     void endEntry_isAnnouncedAMinuteAheadAndCarriedOutOnTheFirstTickOfItsMinute()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:15", endCmd);
         r.run();
 
@@ -85,7 +88,7 @@ private slots:
 
     void writeEntry_readsTheTimingBoxThenPostsAndRemovesIt()
     {
-        Runner r;
+        RunnerWindow r;
         r.controls().EditWrt->setText("30");
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
         r.run();
@@ -105,12 +108,13 @@ private slots:
         QCOMPARE(r.readFile("_taro.log"),
                  QByteArray("2021/11/25 18:13:11\t書き込みました\t2021/11/25 18:13\thttp://room\thello\n"));
         QCOMPARE(r.window->LabelOutcome->text(), QStringLiteral("18:13:11  書き込みました"));
-        QCOMPARE(r.window->LabelOutcome->toolTip(), QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました"));
+        QVERIFY(r.window->LabelOutcome->toolTip().startsWith(
+            QStringLiteral("18:13:11  2021/11/25 18:13  書き込みました\n")));
     }
 
     void failedPosting_isRecordedAndNotifiedAndTheRunnerGoesOn()
     {
-        Runner r;
+        RunnerWindow r;
         r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。No such file", 0, {}};
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
         r.addEntry("2021/11/25 18:15", endCmd);
@@ -122,7 +126,7 @@ private slots:
         const QString failure = "失敗しました: ブラウザ \"/nope\" を起動できません。No such file";
         QCOMPARE(r.platform.logWith("balloon 2021"), QStringList("balloon 2021/11/25 18:13 " + failure));
         QCOMPARE(r.postLog(), QStringList(failure + "\t2021/11/25 18:13\thttp://room\thello"));
-        QVERIFY(r.window->LabelOutcome->toolTip().endsWith(failure));
+        QVERIFY(r.window->LabelOutcome->toolTip().contains("⚠ 18:13:00  2021/11/25 18:13  " + failure));
         QCOMPARE(r.rows(), QStringList("2021/11/25 18:15|終了|||"));
         QVERIFY(r.window->isRunning());
 
@@ -132,7 +136,7 @@ private slots:
 
     void clipboardOrFocusFailure_sendsNoFurtherKeyAndRemovesTheEntry()
     {
-        Runner r;
+        RunnerWindow r;
         r.platform.clipboardWorks = false;
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
         r.addEntry("2021/11/25 18:14", writeCmd, "again", "http://room");
@@ -151,9 +155,45 @@ private slots:
         QVERIFY(r.postLog().at(1).contains("前面にできなかった"));
     }
 
+    void outcomes_keepTheLastTen_aProblemStaysInViewUntilSeen_andAClickOpensThePostLog()
+    {
+        RunnerWindow r;
+        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。", 0, {}};
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        for (int minute = 15; minute < 27; ++minute)
+            r.addEntry(QStringLiteral("2021/11/25 18:%1").arg(minute), endCmd);
+        r.run();
+        r.tickAt(at(18, 13, 0));
+        r.tickAt(at(18, 15, 0));
+        OutcomeLabel &label = *r.window->LabelOutcome;
+        QVERIFY(label.text().startsWith(QStringLiteral("⚠ 18:13:00  失敗しました")));
+        QStringList tip = label.toolTip().split(u'\n');
+        QCOMPARE(tip.mid(0, 2),
+                 QStringList({"18:15:00  2021/11/25 18:15  ブラウザのウィンドウ 1 個に終了を求めました",
+                              "⚠ 18:13:00  2021/11/25 18:13  失敗しました: ブラウザ \"/nope\" を起動できません。"}));
+
+        QEnterEvent pointedAt(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&label, &pointedAt);
+        QVERIFY(label.text().startsWith(QStringLiteral("18:15:00  ブラウザのウィンドウ 1 個に")));
+
+        for (int minute = 16; minute < 27; ++minute)
+            r.tickAt(at(18, minute, 0));
+        tip = label.toolTip().split(u'\n');
+        QCOMPARE(tip.size(), OutcomeLabel::historySize + 1); // and the hint how to open the log
+        QVERIFY(tip.first().startsWith("18:26:00"));
+
+        QTest::mouseClick(&label, Qt::LeftButton);
+        QCOMPARE(r.platform.logWith("open"), QStringList("open " + r.file("_taro.log")));
+        r.window->show();
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QTest::keyClick(r.window.get(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(r.platform.logWith("open").size(), 2);
+    }
+
     void lateWriteEntry_isMissedRecordedAndAnnouncedOnce_whileLateEndEntriesAreCarriedOut()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:13", writeCmd, "まもなく 18:15 です", "http://room");
         r.addEntry("2021/11/25 18:15", endCmd);
         r.addEntry("2021/11/25 19:13", writeCmd, "まもなく 19:15 です", "http://room");
@@ -177,7 +217,7 @@ private slots:
 
     void burstOfEntriesInOneMinute_isPostedNotMissed()
     {
-        Runner r;
+        RunnerWindow r;
         for (const char *comment : {"one", "two", "three", "four"})
             r.addEntry("2021/11/25 18:13", writeCmd, comment, "http://room");
         r.run();
@@ -192,7 +232,7 @@ private slots:
 
     void errorBox_neverHoldsUpTheClockNorStacks()
     {
-        Runner r;
+        RunnerWindow r;
         QDir(r.dir.path()).mkdir("FanRoomPoster_taro.log"); // the post log cannot be written
         r.addEntry("2021/11/25 18:15", endCmd);
         r.addEntry("2021/11/25 18:16", endCmd);
@@ -217,7 +257,7 @@ private slots:
 
     void deletingThePostedEntryWhileClicksRun_removesNothingElse()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
         r.addEntry("2021/11/25 18:30", endCmd);
         r.run();
@@ -235,9 +275,64 @@ private slots:
         QCOMPARE(r.rows(), QStringList("2021/11/25 18:30|終了|||"));
     }
 
+    void terminationDuringAPosting_stopsItThenClosesWithoutItsEntry_data()
+    {
+        QTest::addColumn<QString>("arrivesAt");
+        QTest::addColumn<QStringList>("keysAfter");
+        QTest::newRow("during the launch") << "launch /usr/lib/chromium/chromium http://room" << QStringList();
+        QTest::newRow("during the page's wait") << "sleep 20000" << QStringList();
+        QTest::newRow("with Ctrl held") << "key Control down" << QStringList("key Control up");
+        QTest::newRow("between Ctrl+V and Enter") << "sleep 200" << QStringList();
+    }
+
+    void terminationDuringAPosting_stopsItThenClosesWithoutItsEntry()
+    {
+        QFETCH(QString, arrivesAt);
+        QFETCH(QStringList, keysAfter);
+        RunnerWindow r;
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.addEntry("2021/11/25 18:30", endCmd);
+        r.run();
+        bool ended = false;
+        QObject::connect(r.window.get(), &TFormMain::closedUnattended, [&] { ended = true; });
+        // What a termination signal or the end of the session does, arriving inside the posting.
+        r.platform.onRecord = [&](const QString &line) {
+            if (line == arrivesAt)
+                r.window->closeUnattendedWhenIdle();
+        };
+        r.tickAt(at(18, 13, 0));
+
+        const qsizetype arrival = r.platform.log.indexOf(arrivesAt);
+        QVERIFY(arrival >= 0);
+        QCOMPARE(r.platform.log.mid(arrival + 1).filter("key "), keysAfter);
+        QCOMPARE(r.postLog(),
+                 QStringList("プログラムの終了を求められたため、書き込みを途中でやめて削除しました\t2021/11/25 "
+                             "18:13\thttp://room\thello"));
+        QVERIFY(ended);
+        QVERIFY(!r.window->isVisible());
+        const QByteArray saved = r.readFile("_taro.lst");
+        QVERIFY(saved.contains("18:30"));
+        QVERIFY(!saved.contains("hello"));
+    }
+
+    void closeClickedDuringAPosting_waitsForItToStopThenSavesWithoutItsEntry()
+    {
+        RunnerWindow r;
+        r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
+        r.addEntry("2021/11/25 18:30", endCmd);
+        r.window->show();
+        r.run();
+        r.platform.onPendingEvents = [&] { QTest::mouseClick(r.controls().Btn_Exit, Qt::LeftButton); };
+        r.tickAt(at(18, 13, 0));
+        QVERIFY(r.platform.logWith("key Return").isEmpty());
+        QVERIFY(r.postLog().value(0).startsWith("プログラムの終了を求められたため"));
+        QVERIFY(!r.window->isVisible());
+        QVERIFY(!r.readFile("_taro.lst").contains("hello"));
+    }
+
     void unknownCommand_blocksTheQueueWithoutAnnouncing()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:13", "wait");
         r.addEntry("2021/11/25 18:14", endCmd);
         r.run();
@@ -249,7 +344,7 @@ private slots:
 
     void twoEntriesInOneMinute_theSecondIsAnnouncedAndCarriedOutInOneTick()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:15", endCmd);
         r.addEntry("2021/11/25 18:15", endCmd, "second");
         r.run();
@@ -264,7 +359,7 @@ private slots:
 
     void startRefusesAStaleFirstEntry_andAnEmptyListStopsAtTheNextTick()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:00", endCmd); // the current minute
         r.window->Btn_RunClick();
         QVERIFY(!r.window->isRunning());
@@ -285,7 +380,7 @@ private slots:
 
     void stopAndStartWhileAnnounced_doesNotAnnounceAgain()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:15", endCmd);
         r.run();
         r.tickAt(at(18, 14, 0));
@@ -300,7 +395,7 @@ private slots:
 
     void badTimingSeconds_isShownOnceWhileItPersists()
     {
-        Runner r;
+        RunnerWindow r;
         r.addEntry("2021/11/25 18:15", endCmd);
         r.controls().EditWrt->setText("");
         r.tickAt(at(18, 0, 1)); // stopped: the box is not read
@@ -324,7 +419,7 @@ private slots:
 
     void ticks_followTheWholeSecondsOfTheClock()
     {
-        Runner r;
+        RunnerWindow r;
         r.tickAt(at(18, 0, 0, 250));
         QVERIFY(r.window->Timer1->isActive());
         QVERIFY(r.window->Timer1->interval() > 740 && r.window->Timer1->interval() < 760);
@@ -332,7 +427,7 @@ private slots:
 
     void launchCheck_confirmsOrReportsTheFailure()
     {
-        Runner r;
+        RunnerWindow r;
         r.controls().EditURL->setText("http://room");
         QTest::mouseClick(r.controls().Btn_Exec, Qt::LeftButton);
         QCOMPARE(r.platform.logWith("launch"), QStringList("launch /usr/lib/chromium/chromium http://room"));

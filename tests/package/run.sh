@@ -2,7 +2,8 @@
 # Package test: builds the Debian package from the build folder, installs it with apt, and runs
 # the installed program as an ordinary user on a virtual X11 display. The menu entry's command
 # opens the main window, 終了 writes the settings into the user's configuration folder, and
-# --version prints the package's version. The package is removed again at the end.
+# --version prints the package's version. The package is removed again at the end, unless it was
+# installed before the test.
 #
 #   tests/package/run.sh BUILD_DIR        (as root; the program runs as the user pkguser)
 #
@@ -22,6 +23,7 @@ WORK=""
 XVFB_PID=""
 PROGRAM_PID=""
 INSTALLED=0
+INSTALLED_BEFORE=0
 FAILED=0
 
 log() { printf 'package: %s\n' "$*"; }
@@ -50,7 +52,8 @@ cleanup() {
     trap - EXIT INT TERM
     [[ -n "$PROGRAM_PID" ]] && kill "$PROGRAM_PID" 2>/dev/null
     [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
-    ((INSTALLED)) && apt-get remove -y -q -o DPkg::Lock::Timeout=300 "$PACKAGE" >/dev/null 2>&1
+    # A package the user had installed before the test stays installed.
+    ((INSTALLED)) && ! ((INSTALLED_BEFORE)) && apt-get remove -y -q -o DPkg::Lock::Timeout=300 "$PACKAGE" >/dev/null 2>&1
     if ((FAILED)); then
         [[ -s "$WORK/program.log" ]] && { log "---- program.log ----"; tail -n 40 "$WORK/program.log"; }
         log "kept $WORK"
@@ -84,6 +87,7 @@ chown "$TEST_USER:" "$WORK/home" "$WORK/run"
 DEB=$(ls "$WORK"/deb/${PACKAGE}_*.deb 2>/dev/null | head -n 1)
 [[ -n "$DEB" ]] || { fail "cpack made no package"; exit 1; }
 VERSION=$(dpkg-deb -f "$DEB" Version)
+dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null | grep -q "install ok installed" && INSTALLED_BEFORE=1
 log "built $(basename "$DEB"): depends on $(dpkg-deb -f "$DEB" Depends)"
 INSTALLED=1
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall -o DPkg::Lock::Timeout=300 "$DEB" \

@@ -18,7 +18,10 @@ struct Posting : testing::Test {
         platform.windows << FakePlatform::Window{5, "terminal", 50};
         platform.processExecutables[50] = "/usr/bin/xterm";
     }
-    void post() { postComment(platform, browser, QStringLiteral("hello"), QStringLiteral("http://room")); }
+    void post()
+    {
+        BrowserAutomation(platform).postComment(browser, QStringLiteral("hello"), QStringLiteral("http://room"));
+    }
     // The message of the failure the posting ends with, empty when it posts.
     QString failure()
     {
@@ -33,7 +36,8 @@ struct Posting : testing::Test {
 
 TEST_F(Posting, followsTheExactSequenceOfAPerson)
 {
-    postComment(platform, browser, QStringLiteral("まもなく 18:15 です。"), QStringLiteral("http://127.0.0.1/room a"));
+    BrowserAutomation(platform).postComment(browser, QStringLiteral("まもなく 18:15 です。"),
+                                            QStringLiteral("http://127.0.0.1/room a"));
     const QStringList expected = {
         "launch /usr/lib/chromium/chromium http://127.0.0.1/room a",
         "sleep 20000",
@@ -59,7 +63,7 @@ TEST_F(Posting, followsTheExactSequenceOfAPerson)
 
 TEST_F(Posting, emptyComment_isPastedAllTheSame)
 {
-    postComment(platform, browser, QString(), QString());
+    BrowserAutomation(platform).postComment(browser, QString(), QString());
     EXPECT_EQ(platform.logWith("clipboard"), QStringList("clipboard "));
     EXPECT_EQ(platform.logWith("key Return").size(), 2);
 }
@@ -74,7 +78,7 @@ TEST_F(Posting, failedLaunchOrClipboard_stopsBeforeAnyKey)
     FakePlatform noClipboard;
     noClipboard.runBrowser(browser);
     noClipboard.clipboardWorks = false;
-    EXPECT_THROW(postComment(noClipboard, browser, "hello", "http://room"), AppError);
+    EXPECT_THROW(BrowserAutomation(noClipboard).postComment(browser, "hello", "http://room"), AppError);
     EXPECT_EQ(noClipboard.logWith("launch").size(), 1);
     EXPECT_TRUE(noClipboard.logWith("key").isEmpty());
 }
@@ -171,7 +175,7 @@ TEST(PostCommentHandedOver, typesIntoTheRunningBrowsersWindowThatShowsThePage)
             if (c.newWindowAppears && platform.windows.size() == 2)
                 platform.windows << FakePlatform::Window{102, "room", 1000};
         };
-        postComment(platform, browser, "hello", "http://room");
+        BrowserAutomation(platform).postComment(browser, "hello", "http://room");
         EXPECT_EQ(platform.logWith("activate"), QStringList(QStringLiteral("activate %1").arg(c.expected))) << c.name;
     }
 }
@@ -191,7 +195,7 @@ TEST(LaunchBrowser, refusesOptionLikeTextsWithoutStartingAnything)
     for (const auto &c : cases) {
         FakePlatform platform;
         try {
-            launchBrowser(platform, c.executable, c.argument);
+            BrowserAutomation(platform).launch(c.executable, c.argument);
             ADD_FAILURE() << "not refused: " << c.executable.toStdString() << " " << c.argument.toStdString();
         } catch (const AppError &error) {
             EXPECT_TRUE(error.message().contains(QStringLiteral("\"-\" で始まっているため起動しません")))
@@ -214,14 +218,15 @@ TEST(CloseBrowserWindows, closesOnlyTitledWindowsOfExactlyTheBrowserPath)
         {7, "no pid", 0},
     };
     platform.processExecutables = {{10, browser}, {11, "/usr/bin/editor"}, {12, "/usr/lib/Chromium/chromium"}};
-    closeBrowserWindows(platform, browser);
+    BrowserAutomation automation(platform);
+    automation.closeWindows(browser);
     EXPECT_EQ(platform.logWith("close window"), QStringList({"close window 1", "close window 3"}));
-    EXPECT_EQ(ChromeExePath, browser);
+    EXPECT_EQ(automation.ChromeExePath(), browser);
 
     for (const QString &other :
          {QString("\"/usr/lib/chromium/chromium\""), QString("/usr/lib/chromium//chromium"), QString()}) {
         platform.log.clear();
-        closeBrowserWindows(platform, other);
+        automation.closeWindows(other);
         EXPECT_TRUE(platform.logWith("close window").isEmpty()) << other.toStdString();
     }
 }
@@ -244,21 +249,58 @@ TEST(CloseBrowserWindows, recognisesTheBrowserBehindABareNameALinkAWrapperOrAnUp
         = {{10, browser}, {11, browser + " (deleted)"}, {12, "/usr/bin/editor"}, {13, "/usr/bin/editor (deleted)"}};
     platform.resolvedExecutables = {{"chromium", browser}, {"/usr/bin/chromium-link", browser}};
     const QStringList both = {"close window 1", "close window 2"};
+    BrowserAutomation automation(platform);
 
     for (const QString &path : {browser, QString("chromium"), QString("/usr/bin/chromium-link")}) {
         platform.log.clear();
-        EXPECT_EQ(closeBrowserWindows(platform, path), 2) << path.toStdString();
+        EXPECT_EQ(automation.closeWindows(path), 2) << path.toStdString();
         EXPECT_EQ(platform.logWith("close window"), both) << path.toStdString();
     }
 
     // A wrapper is known by what the process it started turned out to run.
     platform.log.clear();
-    EXPECT_EQ(closeBrowserWindows(platform, wrapper), 0);
+    EXPECT_EQ(automation.closeWindows(wrapper), 0);
     platform.nextLaunch = {true, {}, 1, browser};
-    launchBrowser(platform, wrapper, QStringLiteral("http://room"));
+    automation.launch(wrapper, QStringLiteral("http://room"));
     platform.log.clear();
-    EXPECT_EQ(closeBrowserWindows(platform, wrapper), 2);
+    EXPECT_EQ(automation.closeWindows(wrapper), 2);
     EXPECT_EQ(platform.logWith("close window"), both);
+}
+
+} // namespace
+
+namespace {
+
+// The program must end while a posting runs: wherever the request arrives, no key goes down
+// after it and no key is left held.
+TEST(PostingInterrupted, stopsAtTheNextStepWithEveryKeyReleased)
+{
+    const struct {
+        const char *arrivesAt; // the fake's log line during which the request arrives
+        QStringList keysAfter; // the keys sent after it
+    } cases[] = {
+        {"launch /usr/lib/chromium/chromium http://room", {}},
+        {"sleep 20000", {}},
+        {"key Control down", {"key Control up"}},
+        {"key V down", {"key V up", "key Control up"}},
+        {"key Control up", {}},
+        {"sleep 200", {}},
+    };
+    for (const auto &c : cases) {
+        FakePlatform platform;
+        platform.runBrowser(browser, 100, 1000);
+        bool requested = false;
+        platform.onRecord = [&](const QString &line) {
+            if (line == QLatin1String(c.arrivesAt))
+                requested = true;
+        };
+        BrowserAutomation automation(platform);
+        automation.setInterruptionCheck([&] { return requested; });
+        EXPECT_THROW(automation.postComment(browser, "hello", "http://room"), PostingInterrupted) << c.arrivesAt;
+        const qsizetype at = platform.log.indexOf(QLatin1String(c.arrivesAt));
+        ASSERT_GE(at, 0) << c.arrivesAt;
+        EXPECT_EQ(platform.log.mid(at + 1).filter("key "), c.keysAfter) << c.arrivesAt;
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "FileReplacement.h"
+#include "ErrorReason.h"
+#include "RecoveryCopy.h"
 #include "StorageTestSupport.h"
 
 #include <QDir>
@@ -6,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -80,9 +84,10 @@ TEST_F(FileReplacementTest, inPlaceSaveOnAFullDisk_leavesTheFileWhole)
     writeBytes(target, earlier);
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(FileReplacement::replace(target, QByteArray(4000, 'x')).isEmpty());
+        EXPECT_EQ(FileReplacement::replace(target, QByteArray(4000, 'x')), ErrorReason::ofErrno(EFBIG));
     }
     EXPECT_EQ(readBytes(target), earlier);
+    EXPECT_FALSE(QFileInfo::exists(RecoveryCopy::pathFor(target))); // put back at once, nothing left to restore
 }
 
 TEST_F(FileReplacementTest, readOnlyFolder_writesInPlace_andRefusesWhereTheFileIsReadOnlyToo)
@@ -96,7 +101,7 @@ TEST_F(FileReplacementTest, readOnlyFolder_writesInPlace_andRefusesWhereTheFileI
     ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
 
     EXPECT_EQ(FileReplacement::replace(path("ro/a.lst"), "new"), QString());
-    EXPECT_FALSE(FileReplacement::replace(path("ro/b.lst"), "x").isEmpty());
+    EXPECT_EQ(FileReplacement::replace(path("ro/b.lst"), "x"), ErrorReason::ofErrno(EACCES));
     EXPECT_FALSE(FileReplacement::replace(path("ro/c.lst"), "x").isEmpty());
 
     ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -116,14 +121,6 @@ TEST_F(FileReplacementTest, readOnlyFile_isNotReplacedInAWritableFolder)
     EXPECT_EQ(files(), QStringList{"a.lst"});
 }
 
-TEST_F(FileReplacementTest, symbolicLink_staysAndItsTargetIsReplaced)
-{
-    writeBytes(path("real.lst"), "earlier");
-    ASSERT_TRUE(QFile::link(path("real.lst"), path("a.lst")));
-    EXPECT_EQ(FileReplacement::replace(path("a.lst"), "new"), QString());
-    EXPECT_TRUE(QFileInfo(path("a.lst")).isSymLink());
-    EXPECT_EQ(readBytes(path("real.lst")), QByteArray("new"));
-}
 #endif
 
 TEST(FileReplacementNames, temporaryFilesOfATarget)

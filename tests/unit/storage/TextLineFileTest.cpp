@@ -1,5 +1,6 @@
 #include "TextLineFile.h"
 #include "AppError.h"
+#include "ErrorReason.h"
 #include "StorageTestSupport.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,13 +159,12 @@ TEST_F(TextLineFileIo, writeFailure_namesPathAndSystemReason)
 {
     writeBytes(path("file"), "x");
     const QString target = path("file/a.lst"); // the parent is a regular file
-    QFile probe(target);
-    ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
     try {
         TextLineFile::write(target, {"x"}, TextEncoding::Ansi);
         ADD_FAILURE() << "no error";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), u"ファイル \""_s + target + u"\" を作成できません。"_s + probe.errorString());
+        EXPECT_EQ(error.message(),
+                  u"ファイル \""_s + target + u"\" を作成できません。"_s + ErrorReason::ofErrno(ENOTDIR));
     }
 }
 
