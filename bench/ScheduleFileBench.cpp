@@ -111,7 +111,7 @@ struct Window {
 // Load as start-up does, until the list view has taken the rows.
 void loadInto(TFormMain &form, const QString &path)
 {
-    form.schedule().appendRecords(ScheduleFile::load(path));
+    ScheduleFile::loadInto(path, form.schedule());
     QCoreApplication::processEvents();
 }
 

@@ -15,8 +15,8 @@ const QString noWindowMessage
     = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。ブラウザが X11 のウィンドウを"
                      "出していません (Wayland で直接動いているブラウザは見えないため、chrome://flags の "
                      "\"Preferred Ozone platform\" を \"X11\" にしてブラウザを起動し直してください)。");
-const QString keyFailureMessage
-    = QStringLiteral("キー %1 を送れません (XTest 拡張がないか、キーボードに割り当てられません)。");
+const QString keyFailureMessage = QStringLiteral(
+    "キー %1 を送れません (XTest 拡張がないか、いまのキーボード配列にブラウザが %1 と受け取るキーがありません)。");
 #endif
 const QString notActiveMessage
     = QStringLiteral("ブラウザのウィンドウを前面にできなかったため、書き込みませんでした (キーボードの入力先が"
@@ -37,6 +37,11 @@ QString keyName(SyntheticKey key)
         return QStringLiteral("Enter");
     }
     return QString();
+}
+
+AppError keyUnavailable(SyntheticKey key)
+{
+    return AppError(keyFailureMessage.arg(keyName(key)));
 }
 
 } // namespace
@@ -69,6 +74,7 @@ public:
         // The user may have clicked into another program meanwhile: the keys go to the browser only.
         const QStringList names = m_automation.browserFileNames(executable);
         const WindowId target = bringForward(pageWindow(launch, before, names), names);
+        requireKeys();
         press(SyntheticKey::Control);
         pause(100);
         press(SyntheticKey::V);
@@ -108,10 +114,19 @@ private:
         throwIfInterrupted();
     }
 
+    // Asked before the first key, so that a posting that cannot be typed whole sends nothing.
+    void requireKeys()
+    {
+        for (const SyntheticKey key : {SyntheticKey::Control, SyntheticKey::V, SyntheticKey::Return}) {
+            if (!m_platform.canSendKey(key))
+                throw keyUnavailable(key);
+        }
+    }
+
     void press(SyntheticKey key)
     {
         if (!m_platform.sendKey(key, true))
-            throw AppError(keyFailureMessage.arg(keyName(key)));
+            throw keyUnavailable(key);
         m_held.append(key);
     }
 

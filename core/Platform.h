@@ -63,6 +63,9 @@ public:
     // Lets queued window messages (clicks included) run.
     virtual void processPendingEvents() = 0;
     virtual bool setClipboardText(const QString &text) = 0;
+    // Whether the key can be pressed now so that the focused browser takes it for that key,
+    // on the keyboard layout active now (no synthetic input, or no such key on the layout).
+    virtual bool canSendKey(SyntheticKey key) = 0;
     // Presses or releases the key, whatever keyboard layout is active; false when it cannot be
     // sent (no synthetic input on this desktop).
     virtual bool sendKey(SyntheticKey key, bool pressed) = 0;

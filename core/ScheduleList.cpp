@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -257,28 +258,37 @@ void ScheduleList::appendRecords(QList<ScheduleRecord> records)
 {
     if (records.isEmpty())
         return;
-    // One by one, every record with a non-empty text re-sorts the list, and a re-sort leaves it
-    // as a stable sort of everything before; records after the last such one stay at the end.
-    qsizetype lastResorting = -1;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!records.at(i).dateTime.isEmpty())
-            lastResorting = i;
-    }
+    const qsizetype expected = records.size();
+    appendRecords(expected, [&records] { return std::exchange(records, {}); });
+}
 
+void ScheduleList::appendRecords(qsizetype expected, const std::function<QList<ScheduleRecord>()> &next)
+{
     beginResetModel();
     const int existing = count();
     // Room for the edits that follow a load, so the first one does not move every entry. Room
     // that is never used is never touched and takes no memory.
-    const size_t total = m_entries.size() + size_t(records.size());
+    const size_t total = m_entries.size() + size_t(expected);
     m_entries.reserve(total + total / 8);
-    for (const ScheduleRecord &r : std::as_const(records)) {
-        m_entries.push_back(Entry{m_nextId++,
-                                  {toSingleLineField(r.dateTime), toSingleLineField(r.command),
-                                   toSingleLineField(r.comment), toSingleLineField(r.url), QString()}});
+    // One by one, every record with a non-empty text re-sorts the list, and a re-sort leaves it
+    // as a stable sort of everything before; records after the last such one stay at the end.
+    int sorted = existing;
+    try {
+        for (QList<ScheduleRecord> batch = next(); !batch.isEmpty(); batch = next()) {
+            for (const ScheduleRecord &r : std::as_const(batch)) {
+                m_entries.push_back(Entry{m_nextId++,
+                                          {toSingleLineField(r.dateTime), toSingleLineField(r.command),
+                                           toSingleLineField(r.comment), toSingleLineField(r.url), QString()}});
+                if (!r.dateTime.isEmpty())
+                    sorted = count();
+            }
+        }
+    } catch (...) {
+        m_entries.erase(m_entries.begin() + existing, m_entries.end()); // all or nothing
+        endResetModel();
+        throw;
     }
-    records = {}; // a large list's records go before the sort takes memory of its own
-    const int sorted = existing + int(lastResorting) + 1;
-    if (lastResorting >= 0)
+    if (sorted > existing)
         stableSort(sorted);
     for (int n = sorted + 1; n <= count(); ++n)
         noteAppended(n);
@@ -308,7 +318,19 @@ QVariant ScheduleList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return m_entries[size_t(index.row())].fields[index.column()];
+    return displayText(m_entries[size_t(index.row())].fields[index.column()]);
+}
+
+QString ScheduleList::displayText(const QString &text)
+{
+    // The view lays out and elides the whole text it is given, which takes seconds for a text of
+    // millions of characters; no cell or tooltip shows more than the start of it anyway.
+    if (text.size() <= displayLimit)
+        return text;
+    qsizetype cut = displayLimit - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.first(cut) + QChar(0x2026); // …
 }
 
 QVariant ScheduleList::headerData(int section, Qt::Orientation orientation, int role) const

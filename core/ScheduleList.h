@@ -44,6 +44,11 @@ public:
 
     // Appends one entry per record, with the same outcome as appending them one by one.
     void appendRecords(QList<ScheduleRecord> records);
+    // The same for the records that `next` hands out a batch at a time, until it gives an empty
+    // one, so that a large file's records need never be in memory all at once. `expected` is how
+    // many there will be, so that the list grows once. Should `next` throw, the list stays as it
+    // was and the exception goes on.
+    void appendRecords(qsizetype expected, const std::function<QList<ScheduleRecord>()> &next);
     QList<ScheduleRecord> records() const;
 
     // QAbstractTableModel
@@ -51,6 +56,11 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // What the view shows of a text: all of it up to displayLimit characters, else its start and
+    // "…". The entry and the saved file keep the whole text.
+    static constexpr qsizetype displayLimit = 1000;
+    static QString displayText(const QString &text);
 
 private:
     // clang-tidy takes the loop variable of the copy that the compiler writes for the array member

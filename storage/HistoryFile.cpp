@@ -6,8 +6,9 @@ namespace HistoryFile {
 
 TextLines load(const QString &path)
 {
-    // Only a file counts: a directory at the name means no history yet.
-    if (!QFileInfo(path).isFile())
+    // A directory at the name means no history yet; a FIFO or device there is reported by the read.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
         return {};
     return TextLineFile::read(path);
 }

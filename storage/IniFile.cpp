@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppError.h"
+#include "RegularFile.h"
 #include "TextLineFile.h"
 
 #include <QDir>
@@ -119,20 +120,15 @@ std::optional<int> parseInteger(const QString &text)
 
 IniFile::IniFile(const QString &path) : m_path(path)
 {
-    // A directory at the name holds no settings to keep; writing there then fails as usual.
-    if (!QFileInfo(path).isFile())
+    // A directory at the name holds no settings to keep; writing there then fails as usual. A FIFO
+    // or device is reported (and never opened, which could wait for ever).
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadableReason = file.errorString();
+    const std::optional<QByteArray> bytes = RegularFile::read(path, &m_unreadableReason);
+    if (!bytes)
         return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_unreadableReason = file.errorString();
-        return;
-    }
-    TextLines text = TextLineFile::decode(bytes);
+    TextLines text = TextLineFile::decode(*bytes);
     // Lines full of replacement characters would give wrong settings and, written back, destroy the file.
     if (!text.decoded) {
         m_unreadableReason = TextLineFile::undecodableReason();

@@ -1,14 +1,19 @@
 #include "ScheduleFile.h"
 
+#include "AppError.h"
+#include "ErrorReason.h"
+#include "RegularFile.h"
 #include "TextLineFile.h"
 #include "Utf8Text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -27,27 +32,41 @@ void prefetch(const void *address)
 #endif
 }
 
-// Decodes the fields of a file read whole. Commands, URLs and recurring comments repeat from line
-// to line; each distinct value is decoded once and its copies share its storage.
+// Decodes the fields of a file. Commands, URLs and recurring comments repeat from line to line;
+// each distinct value is decoded once and its copies share its storage. Only the first values of
+// a field are remembered: a field whose values never repeat would otherwise fill memory with them.
 class FieldDecoder {
 public:
     QString decode(int field, QByteArrayView bytes)
     {
         if (bytes.isEmpty())
             return {};
-        if (field == 0)
-            return decodeText(bytes); // nearly every date-time text is different
+        if (field == 0 || bytes.size() > longestRemembered)
+            return squeezed(decodeText(bytes)); // nearly every date-time text is different
         QHash<QByteArrayView, QString> &known = m_known[field];
         const auto found = known.constFind(bytes);
         if (found != known.cend())
             return *found;
-        QString text = decodeText(bytes);
-        text.squeeze(); // decoding leaves room for one character per byte
-        known.insert(bytes, text);
+        const QString text = squeezed(decodeText(bytes));
+        if (known.size() < rememberedValues) {
+            // The key must outlive the piece of the file it was found in.
+            m_keys.append(bytes.toByteArray());
+            known.insert(QByteArrayView(m_keys.constLast()), text);
+        }
         return text;
     }
 
 private:
+    static constexpr qsizetype rememberedValues = 4096;
+    static constexpr qsizetype longestRemembered = 1024; // a longer text hardly ever repeats
+
+    static QString squeezed(QString text)
+    {
+        if (text.capacity() > text.size())
+            text.squeeze(); // decoding leaves room for one character per byte
+        return text;
+    }
+
     // A mark in the middle of the text is a character of it, so it must survive.
     static QString decodeText(QByteArrayView bytes)
     {
@@ -58,6 +77,7 @@ private:
     }
 
     QHash<QByteArrayView, QString> m_known[fieldCount];
+    QList<QByteArray> m_keys; // their bytes never move
 };
 
 bool isLineOrFieldEnd(char c)
@@ -66,15 +86,12 @@ bool isLineOrFieldEnd(char c)
     return c == '\t' || c == '\n' || c == '\r';
 }
 
-// The usual file, UTF-8 without a mark, read in one pass over its bytes: the same records as
-// decoding the text and splitting it into lines and fields. Nothing for any other file.
-std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
+// Whole lines of UTF-8, parsed in one pass over their bytes: the same records as decoding the
+// text and splitting it into lines and fields.
+QList<ScheduleRecord> parseUtf8Lines(QByteArrayView bytes, FieldDecoder &decoder)
 {
-    if (TextLineFile::startsWithByteOrderMark(bytes) || !bytes.isValidUtf8())
-        return std::nullopt;
     QList<ScheduleRecord> records;
     records.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
-    FieldDecoder decoder;
     const char *const end = bytes.end();
     const char *p = bytes.begin();
     while (p < end) {
@@ -100,6 +117,86 @@ std::optional<QList<ScheduleRecord>> parseUtf8(QByteArrayView bytes)
     return records;
 }
 
+const QByteArrayView utf8Mark = "\xEF\xBB\xBF";
+
+// The records of a schedule file, a batch at a time. The usual file, UTF-8 with or without a
+// mark, is read twice in pieces of whole lines, never whole: once to see that all of it is UTF-8
+// (a character cut off at the end is not) and to count its lines, once to parse it. Any other
+// file is decoded whole.
+class RecordSource {
+public:
+    explicit RecordSource(const QString &path) : m_path(path)
+    {
+        if (isUtf8File())
+            openFile();
+        else
+            m_decoded = ScheduleFile::parse(TextLineFile::decodeFile(path, TextLineFile::readBytes(path)).lines);
+        m_expected = m_decoded.size() + m_lines;
+    }
+
+    qsizetype expected() const { return m_expected; }
+
+    // Empty at the end.
+    QList<ScheduleRecord> next()
+    {
+        if (!m_file.isOpen())
+            return std::exchange(m_decoded, {});
+        RegularFile::LineChunks &chunks = *m_chunks;
+        for (QByteArrayView piece; chunks.next(&piece);) {
+            if (m_first && piece.startsWith(utf8Mark))
+                piece = piece.sliced(utf8Mark.size());
+            m_first = false;
+            if (QList<ScheduleRecord> records = parseUtf8Lines(piece, m_decoder); !records.isEmpty())
+                return records;
+        }
+        if (chunks.failed())
+            throw AppError(TextLineFile::cannotOpenMessage(m_path, ErrorReason::ofFileError(m_file.error())));
+        return {};
+    }
+
+private:
+    bool isUtf8File()
+    {
+        openFile();
+        bool first = true;
+        bool whole = true;
+        for (QByteArrayView piece; whole && m_chunks->next(&piece);) {
+            if (first && piece.startsWith(utf8Mark))
+                piece = piece.sliced(utf8Mark.size());
+            else if (first && TextLineFile::startsWithByteOrderMark(piece))
+                whole = false;
+            first = false;
+            whole = whole && piece.isValidUtf8();
+            m_lines += std::count(piece.begin(), piece.end(), '\n') + 1;
+        }
+        if (m_chunks->failed())
+            throw AppError(TextLineFile::cannotOpenMessage(m_path, ErrorReason::ofFileError(m_file.error())));
+        m_chunks.reset();
+        m_file.close();
+        if (!whole)
+            m_lines = 0;
+        return whole;
+    }
+
+    void openFile()
+    {
+        QString reason;
+        if (!RegularFile::open(m_file, m_path, &reason))
+            throw AppError(TextLineFile::cannotOpenMessage(m_path, reason));
+        m_chunks = std::make_unique<RegularFile::LineChunks>(m_file);
+        m_first = true;
+    }
+
+    QString m_path;
+    QFile m_file;
+    std::unique_ptr<RegularFile::LineChunks> m_chunks;
+    bool m_first = true;
+    FieldDecoder m_decoder;
+    qsizetype m_lines = 0; // an upper bound: lines plus pieces
+    QList<ScheduleRecord> m_decoded;
+    qsizetype m_expected = 0;
+};
+
 const QString &fieldOf(const ScheduleRecord &record, int field)
 {
     const QString *fields[fieldCount] = {&record.dateTime, &record.command, &record.comment, &record.url};
@@ -122,8 +219,11 @@ QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
             bound += 3 * textOf(line, field).size() + 1; // with the TAB or CR after it
         bound += 1; // LF
     }
-    QByteArray bytes(bound, Qt::Uninitialized);
-    char *out = bytes.data();
+    // A first field that starts with U+FEFF would be read back as a byte-order mark and lose it; a
+    // mark in front keeps it text (the reader removes only one).
+    const QByteArrayView mark = lines > 0 && textOf(0, 0).startsWith(QChar::ByteOrderMark) ? "\xEF\xBB\xBF" : "";
+    QByteArray bytes(bound + mark.size(), Qt::Uninitialized);
+    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
     for (qsizetype line = 0; line < lines; ++line) {
         if (line + prefetchDistance < lines) {
             for (int field = 0; field < fieldCount; ++field)
@@ -202,10 +302,20 @@ QList<ScheduleRecord> load(const QString &path)
     // A directory counts as present, so that it is reported instead of silently giving no schedule.
     if (!QFileInfo::exists(path))
         return {};
-    const QByteArray bytes = TextLineFile::readBytes(path);
-    if (std::optional<QList<ScheduleRecord>> records = parseUtf8(bytes))
-        return std::move(*records);
-    return parse(TextLineFile::decodeFile(path, bytes).lines);
+    RecordSource source(path);
+    QList<ScheduleRecord> records;
+    records.reserve(source.expected());
+    for (QList<ScheduleRecord> batch = source.next(); !batch.isEmpty(); batch = source.next())
+        records.append(std::move(batch));
+    return records;
+}
+
+void loadInto(const QString &path, ScheduleList &list)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    RecordSource source(path);
+    list.appendRecords(source.expected(), [&source] { return source.next(); });
 }
 
 // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).

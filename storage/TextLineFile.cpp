@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "FileReplacement.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,8 @@ const Mark marks[] = {
 const char windowsCodePage[] = "windows-31j";
 
 // The mark is removed by hand; a second one belongs to the text, so the decoder must keep it.
-// Nothing when the bytes are not text in that encoding.
+// The decoder is stateless so that a character cut off at the end is an error, not dropped as
+// if more bytes were to come. Nothing when the bytes are not text in that encoding.
 std::optional<QString> decodeText(QByteArrayView bytes, QStringDecoder decoder)
 {
     if (!decoder.isValid())
@@ -64,18 +66,56 @@ std::optional<QString> decodeText(QByteArrayView bytes, QStringDecoder decoder)
 
 QStringDecoder unicodeDecoder(QStringConverter::Encoding encoding)
 {
-    return QStringDecoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+    return QStringDecoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+}
+
+// UTF-16 whose last unit is cut in half, or whose last character lost the second unit of its pair.
+// The decoder takes both without an error.
+bool isCutUtf16(QByteArrayView bytes, const QString &text)
+{
+    return bytes.size() % 2 != 0 || (!text.isEmpty() && text.back().isHighSurrogate());
+}
+
+std::optional<QString> decodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding)
+{
+    std::optional<QString> text = decodeText(bytes, unicodeDecoder(encoding));
+    if (text && encoding != QStringConverter::Utf8 && isCutUtf16(bytes, *text))
+        return std::nullopt;
+    return text;
+}
+
+// UTF-8 with Japanese text in it (characters of three bytes) that is only cut off at the end:
+// read as CP932 it would be nonsense that the next save makes permanent.
+bool isCutJapaneseUtf8(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype i = size - 1; i >= 0 && i >= size - 3; --i) {
+        const uchar c = uchar(bytes[i]);
+        if (c < 0x80)
+            return false;
+        if (c < 0xC0)
+            continue; // a continuation byte: the start lies further back
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        const QByteArrayView before = bytes.first(i);
+        return size - i < length && before.isValidUtf8()
+            && std::any_of(before.begin(), before.end(), [](char b) { return uchar(b) >= 0xE0; });
+    }
+    return false;
 }
 
 std::optional<QString> decodeWithoutMark(QByteArrayView bytes)
 {
-    if (std::optional<QString> text = decodeText(bytes, unicodeDecoder(QStringConverter::Utf8)))
+    if (std::optional<QString> text = decodeUnicode(bytes, QStringConverter::Utf8))
         return text;
+    if (isCutJapaneseUtf8(bytes))
+        return std::nullopt;
 #ifdef Q_OS_WIN
     // The system's ANSI code page, in which the Windows version writes (932 on a Japanese Windows).
     return AnsiCodePage::decode(bytes);
 #else
-    return decodeText(bytes, QStringDecoder(windowsCodePage, QStringConverter::Flag::ConvertInitialBom));
+    return decodeText(
+        bytes,
+        QStringDecoder(windowsCodePage, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless));
 #endif
 }
 
@@ -120,7 +160,7 @@ TextLines decode(const QByteArray &bytes)
     std::optional<QString> text;
     if (const Mark *found = markOf(bytes)) {
         result.encoding = found->encoding;
-        text = decodeText(QByteArrayView(bytes).sliced(found->bytes.size()), unicodeDecoder(found->converter));
+        text = decodeUnicode(QByteArrayView(bytes).sliced(found->bytes.size()), found->converter);
     } else {
         // The system code page on Linux is UTF-8, whatever the process locale says.
         result.encoding = TextEncoding::Ansi;
@@ -148,10 +188,16 @@ QByteArray encode(const QStringList &lines, TextEncoding encoding)
     switch (encoding) {
     case TextEncoding::Ansi:
 #ifdef Q_OS_WIN
-        // Where the code page cannot hold a character, the file is kept in UTF-8 with its mark.
+        // Where the code page cannot hold a character (U+FEFF at the start included), the file is
+        // kept in UTF-8 with its mark.
         if (std::optional<QByteArray> ansi = AnsiCodePage::encode(text))
             return *ansi;
         bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+#else
+        // Text that starts with U+FEFF would be read back as a byte-order mark and lose it; a mark
+        // in front keeps it text (the reader removes only one). The file stays UTF-8.
+        if (text.startsWith(QChar::ByteOrderMark))
+            bytes = QByteArrayLiteral("\xEF\xBB\xBF");
 #endif
         break;
     case TextEncoding::Utf8Bom:
@@ -192,13 +238,11 @@ TextLines decodeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(cannotOpen(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(cannotOpen(path, file.errorString()));
-    return bytes;
+    QString reason;
+    std::optional<QByteArray> bytes = RegularFile::read(path, &reason);
+    if (!bytes)
+        throw AppError(cannotOpen(path, reason));
+    return std::move(*bytes);
 }
 
 void write(const QString &path, const QStringList &lines, TextEncoding encoding)
@@ -211,6 +255,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     const QString reason = FileReplacement::replace(path, bytes);
     if (!reason.isEmpty())
         throw AppError(cannotCreate(path, reason));
+}
+
+QString cannotOpenMessage(const QString &path, const QString &reason)
+{
+    return cannotOpen(path, reason);
 }
 
 QString undecodableReason()

@@ -25,7 +25,8 @@ namespace TextLineFile {
 TextLines decode(const QByteArray &bytes);
 // Whether the bytes start with one of the byte-order marks decode() recognises.
 bool startsWithByteOrderMark(QByteArrayView bytes);
-// Every line followed by CR LF; a byte-order mark for the Unicode encodings.
+// Every line followed by CR LF; a byte-order mark for the Unicode encodings, and for Ansi when
+// the first line starts with U+FEFF (which a reader would otherwise take for the mark).
 QByteArray encode(const QStringList &lines, TextEncoding encoding);
 
 // One line of text: each line break (CR LF, CR or LF) becomes one blank, so a value written as a
@@ -43,6 +44,9 @@ QByteArray readBytes(const QString &path);
 void write(const QString &path, const QStringList &lines, TextEncoding encoding);
 // The same with bytes already encoded.
 void writeBytes(const QString &path, const QByteArray &bytes);
+
+// "ファイル <path> は開けません。 <reason> ", the message of a file that cannot be read.
+QString cannotOpenMessage(const QString &path, const QString &reason);
 
 // Why the bytes of a file could not be read as text, for the user.
 QString undecodableReason();

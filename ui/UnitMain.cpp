@@ -304,7 +304,7 @@ void TFormMain::loadSchedule()
     if (!QFileInfo(path).isFile())
         return;
     try {
-        m_schedule.appendRecords(ScheduleFile::load(path));
+        ScheduleFile::loadInto(path, m_schedule);
     } catch (const AppError &) {
         m_unreadableSchedule = path;
         throw;
@@ -319,7 +319,7 @@ void TFormMain::saveSchedule()
     // unreadable shared file is never the one written, so the per-user file is saved as usual.
     if (path == m_unreadableSchedule) {
         try {
-            m_schedule.appendRecords(ScheduleFile::load(path));
+            ScheduleFile::loadInto(path, m_schedule);
             m_unreadableSchedule.clear();
         } catch (const AppError &error) {
             leaveFileAlone(path,

@@ -38,7 +38,7 @@ public:
     WindowId active = 0; // the window with the keyboard focus
     bool activationWorks = true; // activateWindow() gives the window the focus
     int modifierChecksHeld = 0; // how many more checks find a modifier key held
-    std::optional<SyntheticKey> unsendableKey; // sendKey() fails for this key
+    std::optional<SyntheticKey> unsendableKey; // canSendKey() and sendKey() fail for this key
 
     // A running browser with one window; the next launch opens (or shows) that window.
     void runBrowser(const QString &executable, WindowId window = 100, qint64 pid = 1000,
@@ -76,6 +76,7 @@ public:
     void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
+    bool canSendKey(SyntheticKey key) override { return unsendableKey != key; }
     bool sendKey(SyntheticKey key, bool pressed) override;
     bool modifierKeysHeld() override;
     WindowId activeWindow() override { return active; }

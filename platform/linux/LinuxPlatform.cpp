@@ -5,7 +5,6 @@
 #include "DesktopNotifications.h"
 #include "LocaleSeparators.h"
 #include "ProcessInfo.h"
-#include "SyntheticKeys.h"
 #include "VersionText.h"
 #include "X11Windows.h"
 
@@ -166,14 +165,19 @@ bool LinuxPlatform::setClipboardText(const QString &text)
     return true;
 }
 
+bool LinuxPlatform::canSendKey(SyntheticKey key)
+{
+    return m_keys.canSend(key);
+}
+
 bool LinuxPlatform::sendKey(SyntheticKey key, bool pressed)
 {
-    return SyntheticKeys::send(m_x11, key, pressed);
+    return m_keys.send(key, pressed);
 }
 
 bool LinuxPlatform::modifierKeysHeld()
 {
-    return SyntheticKeys::modifiersHeld(m_x11);
+    return m_keys.modifiersHeld();
 }
 
 WindowId LinuxPlatform::activeWindow()

@@ -2,6 +2,7 @@
 
 #include "KeepAwake.h"
 #include "Platform.h"
+#include "SyntheticKeys.h"
 #include "X11Connection.h"
 
 #include <QCollator>
@@ -26,6 +27,7 @@ public:
     void setWaitsInterrupted(bool interrupted) override;
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
+    bool canSendKey(SyntheticKey key) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
     bool modifierKeysHeld() override;
     WindowId activeWindow() override;
@@ -51,6 +53,7 @@ private:
     QString m_timeSeparator;
     QCollator m_collator;
     X11Connection m_x11;
+    SyntheticKeys m_keys{m_x11};
     KeepAwake m_keepAwake;
     int m_launchCount = 0;
     bool m_waitsInterrupted = false;

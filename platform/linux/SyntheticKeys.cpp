@@ -7,12 +7,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <map>
-#include <optional>
-
-namespace SyntheticKeys {
+#include <memory>
 
 namespace {
+
+// The key of V on a US keyboard: evdev's KEY_V (47) plus the 8 that X adds to every code.
+// Browsers that cannot find a Latin letter on a key fall back to this position.
+constexpr KeyCode usPositionOfV = 55;
 
 KeySym keySymOf(SyntheticKey key)
 {
@@ -27,138 +28,152 @@ KeySym keySymOf(SyntheticKey key)
     return NoSymbol;
 }
 
-bool hasXTest(Display *d)
+// Whether the keysym is a letter or sign of a script other than Latin, which a browser does not
+// read as a shortcut letter: the legacy blocks from Kana to Hangul (Cyrillic, Greek, Arabic,
+// Hebrew, Thai, ...), and Unicode keysyms from Cyrillic on, save the Latin blocks up there.
+// Unicode keysyms whose low 16 bits fall below 0x400 are left out too: some browsers look those
+// bits up in tables of Latin keysyms.
+bool isOfAnotherScript(KeySym sym)
 {
-    static Display *checkedFor = nullptr;
-    static bool present = false;
-    if (checkedFor != d) {
-        int eventBase = 0;
-        int errorBase = 0;
-        int major = 0;
-        int minor = 0;
-        present = XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor);
-        checkedFor = d;
+    if (sym >= 0x400 && sym <= 0xeff)
+        return true;
+    constexpr KeySym unicodeBase = 0x1000000;
+    if (sym < unicodeBase + 0x400 || sym > unicodeBase + 0x10ffff)
+        return false;
+    const unsigned long codePoint = sym - unicodeBase;
+    if ((codePoint & 0xffff) < 0x400)
+        return false;
+    constexpr struct {
+        unsigned long first;
+        unsigned long last;
+    } latinBlocks[] = {
+        {0x1e00, 0x1eff}, // Latin Extended Additional
+        {0x2c60, 0x2c7f}, // Latin Extended-C
+        {0xa720, 0xa7ff}, // Latin Extended-D
+        {0xab30, 0xab6f}, // Latin Extended-E
+        {0xfb00, 0xfb06}, // Latin ligatures
+        {0xff21, 0xff5a}, // full-width Latin letters
+    };
+    for (const auto &block : latinBlocks) {
+        if (codePoint >= block.first && codePoint <= block.last)
+            return false;
     }
-    return present;
+    return true;
 }
 
-std::optional<XkbStateRec> keyboardState(Display *d)
+struct KeymapDeleter {
+    void operator()(XkbDescPtr keymap) const { XkbFreeKeyboard(keymap, XkbAllComponentsMask, True); }
+};
+using Keymap = std::unique_ptr<XkbDescRec, KeymapDeleter>;
+
+// The keyboard as it is now, with the active group: fetched each time rather than taken from
+// Xlib's copy, which only follows a layout switch once this connection has read its events.
+struct Layout {
+    Keymap keymap;
+    int group = 0;
+
+    // What the key types on the active group without modifiers (groups that the key lacks
+    // wrap round as the server wraps them); NoSymbol for none.
+    KeySym keySymAt(KeyCode code) const
+    {
+        unsigned int modsUsed = 0;
+        KeySym sym = NoSymbol;
+        if (!XkbTranslateKeyCode(keymap.get(), code, XkbBuildCoreState(0, group), &modsUsed, &sym))
+            return NoSymbol;
+        return sym;
+    }
+    KeyCode keyCodeOf(KeySym wanted) const
+    {
+        for (int code = keymap->min_key_code; code <= keymap->max_key_code; ++code) {
+            if (keySymAt(KeyCode(code)) == wanted)
+                return KeyCode(code);
+        }
+        return 0;
+    }
+};
+
+std::optional<Layout> currentLayout(Display *d)
 {
     XkbStateRec state{};
     if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
         return std::nullopt;
-    return state;
-}
-
-int activeGroup(Display *d)
-{
-    const std::optional<XkbStateRec> state = keyboardState(d);
-    return state ? state->group : 0;
-}
-
-// A key code with no keysym at all, free to carry a keysym for a moment.
-KeyCode spareKeyCode(Display *d)
-{
-    int minCode = 0;
-    int maxCode = 0;
-    XDisplayKeycodes(d, &minCode, &maxCode);
-    int perCode = 0;
-    KeySym *map = XGetKeyboardMapping(d, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    if (!map)
-        return 0;
-    KeyCode spare = 0;
-    // From the top: the high codes are the ones no keyboard has.
-    for (int code = maxCode; code >= minCode && spare == 0; --code) {
-        bool empty = true;
-        for (int i = 0; i < perCode && empty; ++i)
-            empty = map[(code - minCode) * perCode + i] == NoSymbol;
-        if (empty)
-            spare = KeyCode(code);
-    }
-    XFree(map);
-    return spare;
-}
-
-void setKeySym(Display *d, KeyCode code, KeySym sym)
-{
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(d, code, 2, syms, 1);
-    XSync(d, False);
-}
-
-// The key code each pressed key went down on, so it comes up on the same one (the user may
-// switch layouts in between), and whether that code was borrowed and must be given back.
-struct PressedKey {
-    KeyCode code = 0;
-    bool borrowed = false;
-};
-std::map<SyntheticKey, PressedKey> &pressedKeys()
-{
-    static std::map<SyntheticKey, PressedKey> keys;
-    return keys;
+    Keymap keymap(XkbGetMap(d, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
+    if (!keymap)
+        return std::nullopt;
+    return Layout{std::move(keymap), state.group};
 }
 
 } // namespace
 
-unsigned char keyCodeOnActiveLayout(X11Connection &x11, unsigned long keySym)
+unsigned char SyntheticKeys::keyCodeFor(SyntheticKey key)
 {
-    Display *d = x11.display();
+    Display *d = m_x11.display();
     if (!d)
         return 0;
-    const int group = activeGroup(d);
-    int minCode = 0;
-    int maxCode = 0;
-    XDisplayKeycodes(d, &minCode, &maxCode);
-    for (int code = minCode; code <= maxCode; ++code) {
-        if (XkbKeycodeToKeysym(d, KeyCode(code), group, 0) == KeySym(keySym))
-            return KeyCode(code);
-    }
+    const std::optional<Layout> layout = currentLayout(d);
+    if (!layout)
+        return 0;
+    if (const KeyCode code = layout->keyCodeOf(keySymOf(key)))
+        return code;
+    // Never a spare code given the keysym for the moment: the browser would not see a V in it.
+    if (key == SyntheticKey::V && isOfAnotherScript(layout->keySymAt(usPositionOfV)))
+        return usPositionOfV;
     return 0;
 }
 
-bool send(X11Connection &x11, SyntheticKey key, bool pressed)
+bool SyntheticKeys::canSend(SyntheticKey key)
 {
-    Display *d = x11.display();
-    if (!d || !hasXTest(d))
+    return hasXTest() && keyCodeFor(key) != 0;
+}
+
+bool SyntheticKeys::send(SyntheticKey key, bool pressed)
+{
+    Display *d = m_x11.display();
+    if (!d || !hasXTest())
         return false;
-    auto &pressedNow = pressedKeys();
     if (!pressed) {
-        const auto it = pressedNow.find(key);
-        if (it == pressedNow.end())
+        const auto it = m_pressed.find(key);
+        if (it == m_pressed.end())
             return false;
-        const PressedKey down = it->second;
-        pressedNow.erase(it);
-        XTestFakeKeyEvent(d, down.code, False, CurrentTime);
-        XSync(d, False);
-        if (down.borrowed)
-            setKeySym(d, down.code, NoSymbol);
+        const KeyCode code = it->second;
+        m_pressed.erase(it);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XFlush(d);
         return true;
     }
-    // Looked up each time: the user may switch keyboard layouts while the program runs.
-    PressedKey down{keyCodeOnActiveLayout(x11, keySymOf(key)), false};
-    if (down.code == 0) {
-        down = {spareKeyCode(d), true};
-        if (down.code == 0)
-            return false;
-        setKeySym(d, down.code, keySymOf(key));
-    }
-    pressedNow[key] = down;
-    XTestFakeKeyEvent(d, down.code, True, CurrentTime);
+    const KeyCode code = keyCodeFor(key);
+    if (code == 0)
+        return false;
+    m_pressed[key] = code;
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
     XFlush(d);
     return true;
 }
 
-bool modifiersHeld(X11Connection &x11)
+bool SyntheticKeys::modifiersHeld()
 {
-    Display *d = x11.display();
+    Display *d = m_x11.display();
     if (!d)
         return false;
-    const std::optional<XkbStateRec> state = keyboardState(d);
-    if (!state)
+    XkbStateRec state{};
+    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
         return false;
     // Mod2 is Num Lock and Lock is Caps Lock on every common layout: locks, not held keys.
     constexpr unsigned held = ShiftMask | ControlMask | Mod1Mask | Mod3Mask | Mod4Mask | Mod5Mask;
-    return ((state->base_mods | state->latched_mods) & held) != 0;
+    return ((state.base_mods | state.latched_mods) & held) != 0;
 }
 
-} // namespace SyntheticKeys
+bool SyntheticKeys::hasXTest()
+{
+    Display *d = m_x11.display();
+    if (!d)
+        return false;
+    if (!m_xtest) {
+        int eventBase = 0;
+        int errorBase = 0;
+        int major = 0;
+        int minor = 0;
+        m_xtest = XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor) != False;
+    }
+    return *m_xtest;
+}

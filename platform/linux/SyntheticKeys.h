@@ -2,22 +2,43 @@
 
 #include "Platform.h"
 
+#include <map>
+#include <optional>
+
 class X11Connection;
 
-namespace SyntheticKeys {
+// Keys typed through XTest, as if on the keyboard, into the window that has the focus; the
+// X11 key state of one connection (owned next to it, living no longer than it).
+//
+// A browser takes Ctrl+letter shortcuts by the key code, not by the keysym the key carries: a
+// key that types "v" on the active layout group is V; a key that types no Latin letter there
+// counts as the letter printed on it on a US keyboard, whatever the other groups put on it; a
+// key code the layout does not know (a spare code given a keysym for the moment) is no letter
+// at all. So V is the key that types "v" on the active group (us, de, fr, jp, dvorak), else
+// the key at the US position of V when it types a letter of another script there (ru, el, he,
+// ...); else there is no key that the browser would take as V, and none is sent.
+class SyntheticKeys {
+public:
+    explicit SyntheticKeys(X11Connection &x11) : m_x11(x11) {}
+    SyntheticKeys(const SyntheticKeys &) = delete;
+    SyntheticKeys &operator=(const SyntheticKeys &) = delete;
 
-// Presses or releases the key through XTest, as if typed on the keyboard, whatever layout is
-// active: the key code comes from the live keyboard map for the active layout group, and a
-// keysym that the layout lacks (a Latin "v" on a Cyrillic-only layout) is put on a spare key
-// code for the moment of the key press and taken off again at its release. False when the key
-// cannot be sent (no X display, no XTest, no spare key code).
-bool send(X11Connection &x11, SyntheticKey key, bool pressed);
+    // The key code that types the key on the keyboard layout active now; 0 when there is none
+    // (or no X display). Looked up each time: the user may switch layouts while we run.
+    unsigned char keyCodeFor(SyntheticKey key);
+    // Whether the key can be pressed now: XTest is there and the layout has a key for it.
+    bool canSend(SyntheticKey key);
+    // Presses or releases the key; a release goes to the key code of its press. False, with
+    // nothing sent, when the key cannot be pressed (or was not pressed, for a release).
+    bool send(SyntheticKey key, bool pressed);
+    // Whether a modifier key (Shift, Control, Alt, Super, AltGr) is held down right now.
+    bool modifiersHeld();
 
-// Whether a modifier key (Shift, Control, Alt, Super, AltGr) is held down right now.
-bool modifiersHeld(X11Connection &x11);
+private:
+    bool hasXTest();
 
-// The key code that types the keysym on the active layout group without any modifier; 0 when
-// none does.
-unsigned char keyCodeOnActiveLayout(X11Connection &x11, unsigned long keySym);
-
-} // namespace SyntheticKeys
+    X11Connection &m_x11;
+    std::optional<bool> m_xtest; // asked once: the connection's server does not change
+    // The key code each pressed key went down on, so it comes up on the same one.
+    std::map<SyntheticKey, unsigned char> m_pressed;
+};

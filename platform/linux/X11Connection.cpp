@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include "Logging.h"
+
 #include <fcntl.h>
 
 #include <X11/Xatom.h>
@@ -14,8 +16,11 @@ XErrorHandler previousHandler = nullptr;
 // must not end the program. Errors of other connections go to whoever handled them before.
 int ignoreOwnErrors(Display *display, XErrorEvent *event)
 {
-    if (display == ourDisplay)
+    if (display == ourDisplay) {
+        qCDebug(logDesktop) << "X11 error" << event->error_code << "of request" << event->request_code << "on"
+                            << Qt::hex << event->resourceid << "(a window that went away, most likely)";
         return 0;
+    }
     return previousHandler ? previousHandler(display, event) : 0;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QHash>
 
+// Xlib's own name for its display type.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct _XDisplay;
 
 // Our own connection to the X server, opened on first use and kept for the life of the

@@ -4,6 +4,11 @@
 # The first comment starts the browser; the second goes to the browser that already runs while
 # the user has clicked into another program's text box during the wait: it must still reach the
 # room page once, and no key may reach the other program.
+# Six more comments are typed each on another keyboard layout. Last, SIGTERM arrives during a
+# posting's wait: the program must end within 2 s, type nothing, log the entry as interrupted and
+# leave it out of the saved schedule. Six more, due in one minute and posted
+# one after the other, each go out under another keyboard layout, switched with setxkbmap while
+# the posting waits for the page: Ctrl+V must paste on each of them.
 #
 #   tests/e2e/run.sh BUILD_DIR        (as root; the program runs as the ordinary user e2euser)
 #
@@ -129,7 +134,7 @@ if [[ ! -x "$PROGRAM" ]]; then
     fail "program not found: $PROGRAM"
     exit 1
 fi
-for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo python3 dbus-launch runuser timeout pgrep; do
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo setxkbmap python3 dbus-launch runuser timeout pgrep; do
     command -v "$tool" >/dev/null || { fail "missing tool: $tool"; exit 1; }
 done
 [[ -x "$CHROMIUM" ]] || { fail "missing browser: $CHROMIUM"; exit 1; }
@@ -163,6 +168,12 @@ DBUS_ADDRESS=""
 start_helper xvfb Xvfb "$DISPLAY_NAME" -screen 0 1280x1024x24 -nolisten tcp -noreset
 wait_for 20 xdpyinfo -display "$DISPLAY_NAME" || { fail "Xvfb did not start on $DISPLAY_NAME"; diagnostics; exit 1; }
 log "X server on $DISPLAY_NAME"
+# Sets the keyboard layout of the whole desktop, as the user's layout switcher would.
+set_layout() {
+    # shellcheck disable=SC2086 # the words are setxkbmap's arguments
+    timeout 10 setxkbmap -display "$DISPLAY_NAME" $1
+}
+set_layout us || { fail "setxkbmap failed"; diagnostics; exit 1; }
 
 DBUS_OUTPUT=$(as_user timeout 20 dbus-launch --sh-syntax 2>/dev/null)
 DBUS_ADDRESS=$(sed -n "s/^DBUS_SESSION_BUS_ADDRESS='\(.*\)';$/\1/p" <<<"$DBUS_OUTPUT")
@@ -187,12 +198,27 @@ NOW=$(date +%s)
 # The runner refuses a first entry whose minute has begun, so leave a good margin.
 WRITE_AT=$(((NOW + 40 + 59) / 60 * 60))
 WRITE2_AT=$((WRITE_AT + 60))
-END_AT=$((WRITE_AT + 180))
+LAYOUTS_AT=$((WRITE_AT + 120))
+# Six postings of about 22 s each follow one another from LAYOUTS_AT on.
+END_AT=$((WRITE_AT + 300))
+# The posting during which the program is told to end (SIGTERM, as a logout sends).
+TERM_AT=$((END_AT + 60))
 WRITE_TEXT=$(date -d "@$WRITE_AT" '+%Y/%m/%d %H:%M')
 WRITE2_TEXT=$(date -d "@$WRITE2_AT" '+%Y/%m/%d %H:%M')
+LAYOUTS_TEXT=$(date -d "@$LAYOUTS_AT" '+%Y/%m/%d %H:%M')
 END_TEXT=$(date -d "@$END_AT" '+%Y/%m/%d %H:%M')
+TERM_TEXT=$(date -d "@$TERM_AT" '+%Y/%m/%d %H:%M')
+TERM_COMMENT="終了で中断するコメント e2e-$RANDOM$RANDOM"
 COMMENT="まもなく $(date -d "@$((WRITE_AT + 600))" '+%H:%M') です。回収をお願いします e2e-$RANDOM$RANDOM"
 COMMENT2="二つ目のコメント e2e-$RANDOM$RANDOM"
+# The layouts of the later postings, as setxkbmap takes them: no Latin "v" at all (ru), Russian
+# active with US beside it, Latin layouts with V elsewhere or beside other letters, Dvorak (the
+# "v" on another key than the printed V) and Japanese. The first two postings type on "us".
+LAYOUTS=("ru" "-layout ru,us" "de" "fr" "-layout us -variant dvorak" "jp")
+LAYOUT_COMMENTS=()
+for layout in "${LAYOUTS[@]}"; do
+    LAYOUT_COMMENTS+=("配列 ${layout//-layout /} のコメント e2e-$RANDOM$RANDOM")
+done
 # The user clicks into the other program this long into the second posting's 20 s wait.
 CLICK_AWAY_S=8
 {
@@ -203,16 +229,23 @@ CLICK_AWAY_S=8
 {
     printf '%s\t%s\t%s\t%s\r\n' "$WRITE_TEXT" "書込" "$COMMENT" "$ROOM_URL"
     printf '%s\t%s\t%s\t%s\r\n' "$WRITE2_TEXT" "書込" "$COMMENT2" "$ROOM_URL"
+    for comment in "${LAYOUT_COMMENTS[@]}"; do
+        printf '%s\t%s\t%s\t%s\r\n' "$LAYOUTS_TEXT" "書込" "$comment" "$ROOM_URL"
+    done
     printf '%s\t%s\t%s\t%s\r\n' "$END_TEXT" "終了" "" "$ROOM_URL"
+    printf '%s\t%s\t%s\t%s\r\n' "$TERM_TEXT" "書込" "$TERM_COMMENT" "$ROOM_URL"
 } >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
 chown "$E2E_USER:" "$APP_DIR"/*
-log "write entries $WRITE_TEXT and $WRITE2_TEXT, end entry $END_TEXT, comments: $COMMENT / $COMMENT2"
+log "write entries $WRITE_TEXT, $WRITE2_TEXT and ${#LAYOUTS[@]} at $LAYOUTS_TEXT, end entry $END_TEXT"
 
 # ---- another program with a text box, which records any key it gets ----
 start_helper textbox python3 "$SERVER_DIR/text_box.py" "$WORK/other-keys.txt" ||
     { fail "the text box program did not start"; diagnostics; exit 1; }
 other_window() {
-    timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool search --onlyvisible --name '^other program$' 2>/dev/null | head -n 1
+    local id
+    id=$(timeout 5 env DISPLAY="$DISPLAY_NAME" xdotool search --onlyvisible --name '^other program$' 2>/dev/null |
+        head -n 1)
+    [[ -n "$id" ]] && echo "$id" # fails until the window is there
 }
 wait_for 20 other_window || { fail "the text box window did not appear"; diagnostics; exit 1; }
 OTHER_WINDOW=$(other_window)
@@ -283,10 +316,46 @@ if ((FAILED == 0)); then
         expect_comment 2 "$COMMENT2" $((WRITE2_AT + POST_MARGIN_S))
     fi
 fi
+# ---- one posting under each keyboard layout ----
+# Entries of one minute go out in an order of the runner's choosing, so each comment may be any
+# of those not yet received; what counts is the layout it was typed on. Each layout is set while
+# its posting still waits for the page (the keys come 20 s after its start, which is right after
+# the previous comment arrived).
 if ((FAILED == 0)); then
-    sleep 2 # a second post would come right behind the last
+    remaining=("${LAYOUT_COMMENTS[@]}")
+    previous_at=$LAYOUTS_AT
+    for i in "${!LAYOUTS[@]}"; do
+        number=$((3 + i))
+        set_layout "${LAYOUTS[i]}" || { fail "setxkbmap ${LAYOUTS[i]} failed"; break; }
+        file=$SERVER_DIR/received/received-$number.txt
+        wait_for $((previous_at + POST_MARGIN_S - $(date +%s))) test -e "$file"
+        if [[ ! -e "$file" ]]; then
+            fail "no comment reached the room page under the layout \"${LAYOUTS[i]}\""
+            break
+        fi
+        previous_at=$(date +%s)
+        found=""
+        for j in "${!remaining[@]}"; do
+            printf '%s' "${remaining[j]}" >"$WORK/expected-$number.txt"
+            if cmp -s "$WORK/expected-$number.txt" "$file"; then
+                found=$j
+                break
+            fi
+        done
+        if [[ -z "$found" ]]; then
+            fail "the room page got another text under the layout \"${LAYOUTS[i]}\": \"$(cat "$file")\""
+            break
+        fi
+        unset "remaining[found]"
+        log "the room page got comment $number, typed on the layout \"${LAYOUTS[i]}\""
+    done
+    set_layout us
+fi
+if ((FAILED == 0)); then
+    sleep 2 # a further post would come right behind the last
     COUNT=$(received_count)
-    ((COUNT == 2)) || fail "the room page got $COUNT comments instead of two"
+    EXPECTED_COUNT=$((2 + ${#LAYOUTS[@]}))
+    ((COUNT == EXPECTED_COUNT)) || fail "the room page got $COUNT comments instead of $EXPECTED_COUNT"
 fi
 if [[ -s "$WORK/other-keys.txt" ]]; then
     fail "keys reached the other program: $(tr '\n' ' ' <"$WORK/other-keys.txt")"
@@ -322,23 +391,55 @@ fi
 POST_LOG=$APP_DIR/${PROGRAM_NAME}_$E2E_USER.log
 if ((FAILED == 0)); then
     sleep 1
+    WRITES=$((2 + ${#LAYOUTS[@]}))
     expected_log() {
         printf '%s\t%s\t%s\t%s\n' "書き込みました" "$WRITE_TEXT" "$ROOM_URL" "$COMMENT" \
             "書き込みました" "$WRITE2_TEXT" "$ROOM_URL" "$COMMENT2"
+        for comment in "${LAYOUT_COMMENTS[@]}"; do
+            printf '%s\t%s\t%s\t%s\n' "書き込みました" "$LAYOUTS_TEXT" "$ROOM_URL" "$comment"
+        done | sort
     }
-    # The time stamps differ from run to run; the rest must match.
-    if ! diff <(head -n 2 "$POST_LOG" 2>/dev/null | cut -f2-) <(expected_log) >"$WORK/post-log.diff"; then
+    # The time stamps differ from run to run, and so may the order within one minute; the rest
+    # must match.
+    if ! diff <(head -n 2 "$POST_LOG" 2>/dev/null | cut -f2-; head -n "$WRITES" "$POST_LOG" | tail -n +3 | cut -f2- | sort) \
+        <(expected_log) >"$WORK/post-log.diff"; then
         fail "the post log is not as expected: $(cat "$WORK/post-log.diff")"
-    elif ! sed -n 3p "$POST_LOG" | cut -f2-3 |
+    elif ! sed -n "$((WRITES + 1))p" "$POST_LOG" | cut -f2-3 |
         grep -qxE "ブラウザのウィンドウ [1-9][0-9]* 個に終了を求めました$(printf '\t')$END_TEXT"; then
-        fail "the post log does not record the end entry: $(sed -n 3p "$POST_LOG")"
+        fail "the post log does not record the end entry: $(sed -n "$((WRITES + 1))p" "$POST_LOG")"
     else
-        log "the post log records the three entries"
+        log "the post log records the $((WRITES + 1)) entries"
     fi
 fi
 
 if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     fail "the program ended on its own"
+fi
+
+# ---- a termination during a posting's wait stops it, records it and leaves it out ----
+if ((FAILED == 0)); then
+    while (($(date +%s) < TERM_AT + 8)); do sleep 0.5; done
+    COUNT_BEFORE=$(received_count)
+    kill -TERM "$PROGRAM_PID"
+    SIGNALLED=$(date +%s%N)
+    program_ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+    for _ in $(seq 100); do program_ended && break; sleep 0.1; done
+    ENDED_MS=$((($(date +%s%N) - SIGNALLED) / 1000000))
+    if ! program_ended; then
+        fail "the program still ran 10 s after SIGTERM during a posting"
+    elif ((ENDED_MS > 2000)); then
+        fail "the program took $ENDED_MS ms to end after SIGTERM during a posting"
+    else
+        log "the program ended $ENDED_MS ms after SIGTERM during a posting"
+    fi
+    LAST=$(tail -n 1 "$POST_LOG" | cut -f2-3)
+    [[ "$LAST" == "プログラムの終了を求められたため、書き込みを途中でやめて削除しました"$'\t'"$TERM_TEXT" ]] ||
+        fail "the post log does not record the interrupted entry: $LAST"
+    grep -q "$TERM_COMMENT" "$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst" &&
+        fail "the interrupted entry was saved back into the schedule"
+    sleep 3
+    (($(received_count) == COUNT_BEFORE)) || fail "the interrupted comment reached the room page"
+    PROGRAM_PID=""
 fi
 ((FAILED == 0)) || diagnostics
 exit "$FAILED"

@@ -144,12 +144,16 @@ TEST_F(Posting, heldModifierKey_isWaitedForWithinABound)
     EXPECT_TRUE(platform.logWith("key").isEmpty());
 }
 
-TEST_F(Posting, keyThatCannotBeSent_isAnErrorAndControlIsReleased)
+TEST_F(Posting, keyThatCannotBeSent_isAnErrorBeforeAnyKey)
 {
-    platform.unsendableKey = SyntheticKey::V;
-    EXPECT_TRUE(failure().contains(QStringLiteral("キー V を送れません")));
-    EXPECT_EQ(platform.logWith("key Control"), QStringList({"key Control down", "key Control up"}));
-    EXPECT_TRUE(platform.logWith("key Return").isEmpty());
+    // A layout without a key that the browser takes as V (or no synthetic input at all): not
+    // even Control goes out, and neither does Enter.
+    for (const SyntheticKey key : {SyntheticKey::Control, SyntheticKey::V, SyntheticKey::Return}) {
+        platform.log.clear();
+        platform.unsendableKey = key;
+        EXPECT_TRUE(failure().contains(QStringLiteral("を送れません")));
+        EXPECT_TRUE(platform.logWith("key").isEmpty()) << platform.log.join('\n').toStdString();
+    }
 }
 
 TEST(PostCommentHandedOver, typesIntoTheRunningBrowsersWindowThatShowsThePage)

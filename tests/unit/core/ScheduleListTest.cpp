@@ -115,6 +115,23 @@ TEST(ScheduleList, fieldsCannotHoldTabsOrLineBreaks)
     EXPECT_EQ(list.text(id, ScheduleList::Comment), "one two three four five");
 }
 
+// The view gets the start of a huge text (laying out all of it would freeze the window); the
+// entry keeps the whole text.
+TEST(ScheduleList, viewShowsTheStartOfAHugeTextAndTheEntryKeepsAll)
+{
+    ScheduleList list(ordinal);
+    const Id id = add(list, "2021/11/25 18:15");
+    const QString huge = QString(ScheduleList::displayLimit - 2, u'a') + u"😀😀"_qs;
+    list.setSubItem(id, ScheduleList::Comment, huge);
+    const QString shown = list.data(list.index(0, ScheduleList::Comment), Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, QString(ScheduleList::displayLimit - 2, u'a') + QChar(0x2026)); // not half of 😀
+    EXPECT_EQ(list.data(list.index(0, ScheduleList::Comment), Qt::ToolTipRole).toString(), shown);
+    EXPECT_EQ(list.text(id, ScheduleList::Comment), huge);
+    const QString fits(ScheduleList::displayLimit, u'b');
+    list.setSubItem(id, ScheduleList::Url, fits);
+    EXPECT_EQ(list.data(list.index(0, ScheduleList::Url), Qt::DisplayRole).toString(), fits);
+}
+
 // Random edits against the full stable re-sort the list has to match after every change.
 TEST(ScheduleList, matchesAFullStableResortAfterEveryChange)
 {

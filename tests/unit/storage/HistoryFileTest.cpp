@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -57,6 +61,28 @@ TEST_F(HistoryFileTest, directoryAtTheName_isNoHistory)
     EXPECT_TRUE(history.lines.isEmpty());
     EXPECT_FALSE(history.fromFile);
 }
+
+// The comment keeps its leading U+FEFF; the file gets a mark in front so it is not taken for one.
+TEST_F(HistoryFileTest, commentStartingWithByteOrderMark_comesBackAfterSaves)
+{
+    const QStringList comments{u"\uFEFFまもなく"_s, "abc"};
+    HistoryFile::save(path(), comments, TextEncoding::Ansi);
+    TextLines history = HistoryFile::load(path());
+    EXPECT_EQ(history.lines, comments);
+    HistoryFile::save(path(), history.lines, history.encoding);
+    history = HistoryFile::load(path());
+    EXPECT_EQ(history.lines, comments);
+    HistoryFile::save(path(), {"new"}, history.encoding);
+    EXPECT_EQ(HistoryFile::load(path()).lines, QStringList{"new"});
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(HistoryFileTest, fifoAtTheName_isReportedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()), 0600), 0);
+    EXPECT_THROW(HistoryFile::load(path()), AppError);
+}
+#endif
 
 TEST_F(HistoryFileTest, cp932File_isReadAndSavedAsUtf8)
 {

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <climits>
 
 #ifdef Q_OS_UNIX
@@ -252,6 +256,14 @@ TEST_F(IniFileTest, failedCommit_keepsEarlierFileWhole)
         EXPECT_THROW(ini.commit(), AppError);
     }
     EXPECT_EQ(readBytes(path()), earlier);
+}
+
+// Opening a FIFO would wait for a writer at every start.
+TEST_F(IniFileTest, fifoAtTheName_isReportedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()), 0600), 0);
+    const IniFile ini(path());
+    EXPECT_FALSE(ini.unreadableReason().isEmpty());
 }
 
 TEST_F(IniFileTest, unreadableFile_isNotOverwritten)

@@ -1,5 +1,6 @@
 #include "ScheduleFile.h"
 #include "AppError.h"
+#include "RegularFile.h"
 #include "StorageTestSupport.h"
 #include "TextLineFile.h"
 
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,6 +85,21 @@ TEST_F(ScheduleFileTest, saveThenLoad_givesBackEveryRecord)
     EXPECT_EQ(ScheduleFile::load(path()), records);
     EXPECT_TRUE(readBytes(path()).startsWith(u"2021/11/23 18:24\t書込\tまもなく"_s.toUtf8()));
     EXPECT_TRUE(readBytes(path()).endsWith("\t\"quoted\" and \"more\"\t\r\n2021/11/23 18:40\t書込\t   \t x \r\n"));
+}
+
+// A first field that starts with U+FEFF is not taken for a byte-order mark when read back.
+TEST_F(ScheduleFileTest, firstFieldStartingWithByteOrderMark_comesBack)
+{
+    const QList<ScheduleRecord> records{{u"\uFEFF2021/11/23 18:24"_s, u"書込"_s, u"\uFEFFc"_s, "u"},
+                                        {u"\uFEFF2021/11/23 18:26"_s, u"終了"_s, "", ""}};
+    ScheduleFile::save(path(), records);
+    EXPECT_TRUE(readBytes(path()).startsWith("\xEF\xBB\xBF\xEF\xBB\xBF"));
+    EXPECT_EQ(ScheduleFile::load(path()), records);
+
+    ScheduleList list([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    list.appendRecords(records);
+    ScheduleFile::save(path(), list);
+    EXPECT_EQ(ScheduleFile::load(path()), list.records());
 }
 
 TEST_F(ScheduleFileTest, emptyList_isEmptyFile)
@@ -192,6 +211,44 @@ TEST_F(ScheduleFileTest, largeSchedule_savesTheSameBytesAsJoiningTheLinesAndLoad
     EXPECT_EQ(readBytes(path()), referenceSaveBytes(list.records()));
 }
 
+// Straight into the list, a part at a time: the same entries as appending the loaded records;
+// a file that cannot be read leaves the list as it was.
+TEST_F(ScheduleFileTest, loadInto_givesTheListTheRecordsOrNothing)
+{
+    const QList<ScheduleRecord> records = variedRecords(60000); // several pieces of the file
+    ScheduleFile::save(path(), records);
+    ScheduleList expected([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    expected.appendRecords(ScheduleFile::load(path()));
+    ScheduleList list([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    ScheduleFile::loadInto(path(), list);
+    EXPECT_EQ(list.records(), expected.records());
+
+    writeBytes(path(), "2021/11/23 18:24\t\x81\x7F\r\n");
+    EXPECT_THROW(ScheduleFile::loadInto(path(), list), AppError);
+    EXPECT_EQ(list.records(), expected.records());
+}
+
+TEST(RegularFileLineChunks, piecesEndAfterLineFeedsAndMakeUpTheFile)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = "ab\r\ncd\n" + QByteArray(40, 'x') + "\r\n\r\r\nlast";
+    writeBytes(dir.filePath("a"), bytes);
+    QFile file;
+    QString reason;
+    ASSERT_TRUE(RegularFile::open(file, dir.filePath("a"), &reason));
+    RegularFile::LineChunks chunks(file, 8);
+    QByteArray joined;
+    for (QByteArrayView piece; chunks.next(&piece);) {
+        ASSERT_FALSE(piece.isEmpty());
+        if (joined.size() + piece.size() < bytes.size()) {
+            EXPECT_TRUE(piece.endsWith('\n')) << piece.toByteArray().toStdString();
+        }
+        joined += piece;
+    }
+    EXPECT_FALSE(chunks.failed());
+    EXPECT_EQ(joined, bytes);
+}
+
 struct LoadCase {
     const char *name;
     QByteArray bytes;
@@ -221,7 +278,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScheduleLoad,
                                          LoadCase{"utf16BigEndianMark", "\xFE\xFF\0d\0\t\0c"},
                                          LoadCase{"notUtf8", "d\t\x8F\xD1\x8D\x9E\r\n"},
                                          LoadCase{"truncatedCharacter", "d\tc\xE3\x81"},
+                                         LoadCase{"cutUtf8_isCp932", "d\t\xC3\xBD\xC4"},
+                                         LoadCase{"markThenMarkInFirstField",
+                                                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                  "d\tc\r\n"},
                                          LoadCase{"nulBytes", QByteArray("d\0\tc\0", 5)}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Bytes that no encoding reads whole, a character cut off at the end among them, and names that
+// are no file (a FIFO would keep the open waiting for ever): reported, never read as less.
+struct UnreadableCase {
+    const char *name;
+    std::function<void(const QString &path)> make;
+};
+
+std::function<void(const QString &)> fileOf(const QByteArray &bytes)
+{
+    return [bytes](const QString &path) { writeBytes(path, bytes); };
+}
+
+class ScheduleUnreadable : public ScheduleFileTest, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(ScheduleUnreadable, isReported)
+{
+    GetParam().make(path());
+    try {
+        ScheduleFile::load(path());
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().startsWith(u"ファイル "_s + path() + u" は開けません。 "_s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleUnreadable,
+    testing::Values(UnreadableCase{"cutJapaneseUtf8", fileOf("d\t書込\tまもなく\r\nd\t\xE8\xAA")},
+                    UnreadableCase{"cutAfterUtf8Mark",
+                                   fileOf("\xEF\xBB\xBF"
+                                          "d\tcut\xE6\x9B")},
+                    UnreadableCase{"oddByteUtf16",
+                                   fileOf(QByteArray("\xFF\xFE"
+                                                     "d\0\t\0c",
+                                                     7))},
+                    UnreadableCase{"cutCp932", fileOf("d\t\x8F\x91\x8F")},
+                    UnreadableCase{"fifo",
+                                   [](const QString &path) { ASSERT_EQ(mkfifo(QFile::encodeName(path), 0600), 0); }},
+                    UnreadableCase{"linkToFifo",
+                                   [](const QString &path) {
+                                       ASSERT_EQ(mkfifo(QFile::encodeName(path + ".fifo"), 0600), 0);
+                                       ASSERT_TRUE(QFile::link(path + ".fifo", path));
+                                   }},
+                    UnreadableCase{"device", [](const QString &path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

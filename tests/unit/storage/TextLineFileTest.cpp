@@ -11,6 +11,10 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -75,7 +79,33 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"utf16BeMark",
                                "\xFE\xFF" + utf16(u"あ\rb"_s, QStringConverter::Utf16BE),
                                {u"あ"_s, "b"},
-                               TextEncoding::Utf16Be}),
+                               TextEncoding::Utf16Be},
+                    // A character cut off at the end is never dropped: without a mark the file may
+                    // still be CP932 (half-width ﾃｽﾄ here, which is UTF-8 "ý" and a cut character).
+                    DecodeCase{"cutUtf8_isCp932", "\xC3\xBD\xC4", {u"ﾃｽﾄ"_s}, TextEncoding::Ansi},
+                    DecodeCase{"cutJapaneseUtf8_isNotDecoded", "日本\r\n\xE8\xAA", {}, TextEncoding::Ansi, false},
+                    DecodeCase{"cutCp932_isNotDecoded", "\x8F\x91\x8F", {}, TextEncoding::Ansi, false},
+                    DecodeCase{"cutAfterUtf8Mark_isNotDecoded",
+                               "\xEF\xBB\xBF"
+                               "cut\xE6\x9B",
+                               {},
+                               TextEncoding::Utf8Bom,
+                               false},
+                    DecodeCase{"oddByteUtf16Le_isNotDecoded",
+                               "\xFF\xFE" + utf16(u"ab"_s, QStringConverter::Utf16LE) + "c",
+                               {},
+                               TextEncoding::Utf16Le,
+                               false},
+                    DecodeCase{"oddByteUtf16Be_isNotDecoded",
+                               "\xFE\xFF" + utf16(u"ab"_s, QStringConverter::Utf16BE) + "c",
+                               {},
+                               TextEncoding::Utf16Be,
+                               false},
+                    DecodeCase{"cutPairUtf16Le_isNotDecoded",
+                               "\xFF\xFE" + utf16(u"a😀"_s, QStringConverter::Utf16LE).chopped(2),
+                               {},
+                               TextEncoding::Utf16Le,
+                               false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TextLineEncode, writesMarkThenCrLfLines)
@@ -103,6 +133,20 @@ TEST(TextLineEncode, decodeGivesBackLinesAndEncoding)
     }
 }
 
+// A first line that starts with U+FEFF keeps it: the file gets a mark in front, so it is not
+// taken for one.
+TEST(TextLineEncode, firstLineStartingWithByteOrderMark_keepsIt)
+{
+    const QStringList lines{u"\uFEFF始まり"_s, u"\uFEFF"_s};
+    for (TextEncoding encoding :
+         {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        const TextLines back = TextLineFile::decode(TextLineFile::encode(lines, encoding));
+        EXPECT_EQ(back.lines, lines) << int(encoding);
+        EXPECT_EQ(back.encoding, encoding == TextEncoding::Ansi ? TextEncoding::Utf8Bom : encoding);
+    }
+    EXPECT_EQ(TextLineFile::encode({"a", u"\uFEFF"_s}, TextEncoding::Ansi), QByteArray("a\r\n\xEF\xBB\xBF\r\n"));
+}
+
 class TextLineFileIo : public testing::Test {
 protected:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -120,19 +164,35 @@ TEST_F(TextLineFileIo, readMarksLinesAsFromFile)
 
 TEST_F(TextLineFileIo, readFailure_namesPathAndSystemReason)
 {
+    try {
+        TextLineFile::read(path("missing.Text"));
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(),
+                  u"ファイル "_s + path("missing.Text") + u" は開けません。 "_s + ErrorReason::ofErrno(ENOENT)
+                      + u" "_s);
+    }
+}
+
+#ifdef Q_OS_UNIX
+// A FIFO would keep the open waiting for a writer and a device may never end: neither is opened.
+TEST_F(TextLineFileIo, somethingOtherThanAFile_isReportedWithoutWaiting)
+{
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.Text"));
-    for (const QString &name : {QStringLiteral("missing.Text"), QStringLiteral("folder.Text")}) {
-        QFile probe(path(name));
-        ASSERT_FALSE(probe.open(QIODevice::ReadOnly));
-        const QString expected = u"ファイル "_s + path(name) + u" は開けません。 "_s + probe.errorString() + u" "_s;
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo.Text")), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("fifo.Text"), path("linkToFifo.Text")));
+    ASSERT_TRUE(QFile::link("/dev/zero", path("device.Text")));
+    for (const char *name : {"folder.Text", "fifo.Text", "linkToFifo.Text", "device.Text"}) {
         try {
             TextLineFile::read(path(name));
-            ADD_FAILURE() << "no error for " << name.toStdString();
+            ADD_FAILURE() << "no error for " << name;
         } catch (const AppError &error) {
-            EXPECT_EQ(error.message(), expected);
+            EXPECT_EQ(error.message(), u"ファイル "_s + path(name) + u" は開けません。 通常のファイルではありません "_s)
+                << name;
         }
     }
 }
+#endif
 
 TEST_F(TextLineFileIo, undecodableFile_isReportedWithTheReason)
 {
