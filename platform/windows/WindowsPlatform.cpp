@@ -139,6 +139,12 @@ bool WindowsPlatform::sendKey(SyntheticKey key, bool pressed)
     return KeyboardInput::send(key, pressed);
 }
 
+// Virtual-key codes mean the same key on every keyboard layout: each of the three can be typed.
+bool WindowsPlatform::canSendKey(SyntheticKey key)
+{
+    return KeyboardInput::virtualKey(key) != 0;
+}
+
 bool WindowsPlatform::modifierKeysHeld()
 {
     return KeyboardInput::modifiersHeld();

@@ -32,6 +32,7 @@ public:
     void processPendingEvents() override;
     bool setClipboardText(const QString &text) override;
     bool sendKey(SyntheticKey key, bool pressed) override;
+    bool canSendKey(SyntheticKey key) override;
     bool modifierKeysHeld() override;
     WindowId activeWindow() override;
     void activateWindow(WindowId window) override;
