@@ -46,13 +46,15 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null 2>&1
     wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'Z:\usr\share\fonts\opentype\ipafont-gothic' /f >/dev/null 2>&1
 fi
-# One Wine server for every test: each program then starts in a fraction of a second.
+# One Wine server for every test: each program then starts in a fraction of a second. The first
+# program after the server's start has been seen to hang: a throw-away one goes first.
 wineserver -p
+timeout 60 wine cmd /c exit >/dev/null 2>&1
 
 status=0
 start=$SECONDS
 # A Wine process that hangs is ended and run once more.
-(cd "$TESTS_DIR" && ctest --output-on-failure --timeout 180 --repeat until-pass:2) || status=1
+(cd "$TESTS_DIR" && ctest --output-on-failure --timeout 120 --repeat until-pass:2) || status=1
 log "unit and window tests took $((SECONDS - start)) s"
 
 start=$SECONDS
