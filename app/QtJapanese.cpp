@@ -10,8 +10,10 @@ void installQtJapanese(QCoreApplication &application)
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);
     auto *translator = new QTranslator(&application);
-    // Without the translation (qt6-translations-l10n) Qt's texts stay in English.
-    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // The Windows build carries the translation inside the program; elsewhere it comes with Qt
+    // (qt6-translations-l10n), and without it Qt's texts stay in English.
+    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations"))
+        || translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }

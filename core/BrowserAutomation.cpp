@@ -6,10 +6,18 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QString noWindowMessage = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。");
+const QString keyFailureMessage
+    = QStringLiteral("キー %1 を送れません (ブラウザのウィンドウが前面にないか、Windows がキー入力を受け付けません)。");
+#else
 const QString noWindowMessage
     = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。このデスクトップでは扱えない"
                      "ウィンドウのことがあります (GNOME の Wayland など。chrome://flags の "
                      "\"Preferred Ozone platform\" を \"X11\" にしてブラウザを起動し直すと扱えます)。");
+const QString keyFailureMessage = QStringLiteral("キー %1 を送れません (このデスクトップにキーを送る仕組みがないか、"
+                                                 "いまのキーボード配列にブラウザが %1 と受け取るキーがありません)。");
+#endif
 const QString notActiveMessage
     = QStringLiteral("ブラウザのウィンドウを前面にできなかったため、書き込みませんでした (キーボードの入力先が"
                      "別のプログラムのままです)。");
@@ -33,11 +41,7 @@ QString keyName(SyntheticKey key)
 
 AppError keyUnavailable(SyntheticKey key)
 {
-    return AppError(
-        QStringLiteral(
-            "キー %1 を送れません (このデスクトップにキーを送る仕組みがないか、いまのキーボード配列にブラウザが %1 と"
-            "受け取るキーがありません)。")
-            .arg(keyName(key)));
+    return AppError(keyFailureMessage.arg(keyName(key)));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, skipping those already present.
-#   scripts/deps.sh build|run|test
+#   scripts/deps.sh build|run|test|windows
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
@@ -15,6 +15,11 @@ e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps 
 e2e_wayland=(sway kwin-wayland libkf5service-bin libglib2.0-bin qt6-wayland python3-gi gir1.2-gtk-3.0)
 # The format check.
 check=(clang-format git)
+# The Windows build (scripts/build-windows.sh): the mingw-w64 cross compiler, Debian's host Qt
+# tools (moc, rcc, uic), the Windows tests under Wine on a virtual X11 display.
+windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+         binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest python3
+         zstd zip wine wine64 xvfb xdotool x11-utils fonts-ipafont-gothic fonts-dejavu-core dpkg-dev)
 # The package test: validators of the desktop file and the metadata, and the .deb's dependencies.
 package=(desktop-file-utils appstream dpkg-dev)
 
@@ -25,8 +30,9 @@ case "${1:-}" in
         # The program drives the user's browser; without Chrome, Chromium stands in.
         [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
         ;;
-    test) wanted=("${build[@]}" "${e2e[@]}" "${e2e_wayland[@]}" "${check[@]}" "${package[@]}") ;;
-    *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+    test) wanted=("${build[@]}" "${e2e[@]}" "${e2e_wayland[@]}" "${check[@]}" "${package[@]}" "${windows[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 build|run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -41,5 +47,5 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q "${missing[@]}"
+apt-get -o DPkg::Lock::Timeout=900 update -q
+apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}"

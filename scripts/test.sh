@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check: the format check, a build with warnings as
 # errors and its unit and window tests, the same tests in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the end-to-end tests with a real browser on X11 and on
-# headless Wayland compositors (which need root to create their test users).
+# UndefinedBehaviorSanitizer build, the end-to-end tests with a real browser on X11 and on
+# headless Wayland compositors (which need root to create their test users), the package test,
+# and the Windows build with its tests under Wine.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+WIN_BUILD_DIR=${WIN_BUILD_DIR:-build-windows}
 scripts/deps.sh test || exit 1
 
 status=0
@@ -38,4 +40,14 @@ tests/e2e/second_start.sh "$BUILD_DIR" || status=1
 timeout 600 tests/e2e/wayland/sway.sh "$BUILD_DIR" || status=1
 timeout 600 tests/e2e/wayland/kwin.sh "$BUILD_DIR" || status=1
 tests/package/run.sh "$BUILD_DIR" || status=1
+
+# The Windows program: cross-built with its tests, which run under Wine (unit, window, end to end).
+echo "== Windows build and its tests under Wine"
+windows_start=$SECONDS
+if WIN_BUILD_DIR=$WIN_BUILD_DIR scripts/build-windows.sh; then
+    timeout 1800 tests/windows/run-tests.sh "$WIN_BUILD_DIR" || status=1
+else
+    status=1
+fi
+echo "== Windows stage took $((SECONDS - windows_start)) s"
 exit $status

@@ -15,6 +15,10 @@
 #include <optional>
 #include <sys/stat.h>
 
+#ifdef Q_OS_WIN
+#include "WindowsFiles.h"
+#endif
+
 namespace FileReplacement {
 
 namespace {
@@ -33,7 +37,7 @@ QString randomSuffix()
     return suffix;
 }
 
-QByteArray encoded(const QString &path)
+[[maybe_unused]] QByteArray encoded(const QString &path) // not on Windows, where names go as UTF-16
 {
     return QFile::encodeName(path);
 }
@@ -41,10 +45,17 @@ QByteArray encoded(const QString &path)
 // The access rights of the regular file at the name, or nothing when there is none.
 std::optional<mode_t> existingMode(const QString &target)
 {
+#ifdef Q_OS_WIN
+    // Windows keeps a file's rights in its folder's inherited permissions, not in a mode.
+    if (!PosixFile::notRegularFileReason(target).isEmpty() || !QFileInfo(target).isFile())
+        return std::nullopt;
+    return mode_t(0);
+#else
     struct stat status {};
     if (::lstat(encoded(target).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return status.st_mode & 07777;
+#endif
 }
 
 Outcome writeAtomically(const QString &target, const QByteArray &bytes, std::optional<mode_t> mode, QString *reason)
@@ -59,9 +70,13 @@ Outcome writeAtomically(const QString &target, const QByteArray &bytes, std::opt
     }
     if (!temporary.isOpen())
         return Outcome::Failed;
-    // The replacement keeps the file's rights.
+        // The replacement keeps the file's rights.
+#ifndef Q_OS_WIN
     if (mode && ::fchmod(temporary.descriptor(), *mode) != 0)
         *reason = ErrorReason::ofErrno(errno);
+#else
+    Q_UNUSED(mode);
+#endif
     if (reason->isEmpty())
         *reason = temporary.writeAt(bytes, 0);
     if (reason->isEmpty())
@@ -72,12 +87,20 @@ Outcome writeAtomically(const QString &target, const QByteArray &bytes, std::opt
         QFile::remove(temporaryPath);
         return Outcome::Failed;
     }
+#ifdef Q_OS_WIN
+    // Windows' rename() refuses an existing name; the move replaces it in one step.
+    if (!WindowsFiles::moveOver(temporaryPath, target, reason)) {
+        QFile::remove(temporaryPath);
+        return Outcome::FolderRefused;
+    }
+#else
     // rename() replaces whatever is at the name, a link included, and never writes through it.
     if (std::rename(encoded(temporaryPath).constData(), encoded(target).constData()) != 0) {
         *reason = ErrorReason::ofErrno(errno);
         QFile::remove(temporaryPath);
         return Outcome::FolderRefused;
     }
+#endif
     PosixFile::syncFolder(QFileInfo(target).absolutePath());
     return Outcome::Done;
 }

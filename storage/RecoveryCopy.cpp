@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#ifdef Q_OS_WIN
+#include "WindowsFiles.h"
+#endif
 #include <optional>
 #include <unistd.h>
 
@@ -192,9 +195,14 @@ QString keep(const QString &target, QByteArrayView oldBytes, QByteArrayView newB
         reason = part.sync();
     if (reason.isEmpty())
         reason = part.close();
+#ifdef Q_OS_WIN
+    if (reason.isEmpty())
+        WindowsFiles::moveOver(partPath, copyPath, &reason);
+#else
     if (reason.isEmpty()
         && std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(copyPath).constData()) != 0)
         reason = ErrorReason::ofErrno(errno);
+#endif
     if (reason.isEmpty())
         reason = PosixFile::syncFolder(where);
     if (!reason.isEmpty()) {

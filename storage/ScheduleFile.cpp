@@ -243,6 +243,35 @@ QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
     return bytes;
 }
 
+#ifdef Q_OS_WIN
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+#endif
+
+// The file in the system's encoding: UTF-8 on Linux; on Windows the ANSI code page, or UTF-8
+// with its mark where the code page cannot hold a character.
+template<typename TextOf>
+QByteArray encodeForSystem(qsizetype lines, const TextOf &textOf)
+{
+#ifdef Q_OS_WIN
+    if (QByteArray bytes = encodeUtf8(lines, textOf); isAscii(bytes))
+        return bytes; // ASCII is the same in every ANSI code page
+    QStringList joined;
+    joined.reserve(lines);
+    for (qsizetype line = 0; line < lines; ++line) {
+        QStringList fields;
+        for (int field = 0; field < fieldCount; ++field)
+            fields << toSingleLineField(textOf(line, field));
+        joined << fields.join(u'\t');
+    }
+    return TextLineFile::encode(joined, TextEncoding::Ansi);
+#else
+    return encodeUtf8(lines, textOf);
+#endif
+}
+
 } // namespace
 
 namespace ScheduleFile {
@@ -292,7 +321,8 @@ void loadInto(const QString &path, ScheduleList &list)
 // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    TextLineFile::writeBytes(path, encodeUtf8(records.size(), [&records](qsizetype line, int field) -> const QString & {
+    TextLineFile::writeBytes(path,
+                             encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
                                  return fieldOf(records[line], field);
                              }));
 }
@@ -300,7 +330,7 @@ void save(const QString &path, const QList<ScheduleRecord> &records)
 void save(const QString &path, const ScheduleList &list)
 {
     static_assert(ScheduleList::DateTime == 0 && ScheduleList::Url == fieldCount - 1);
-    TextLineFile::writeBytes(path, encodeUtf8(list.count(), [&list](qsizetype line, int field) -> const QString & {
+    TextLineFile::writeBytes(path, encodeForSystem(list.count(), [&list](qsizetype line, int field) -> const QString & {
                                  return list.textAt(int(line), ScheduleList::Field(field));
                              }));
 }

@@ -14,6 +14,10 @@
 #include <iterator>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include "AnsiCodePage.h"
+#endif
+
 namespace {
 
 QString fullPath(const QString &path)
@@ -105,9 +109,14 @@ std::optional<QString> decodeWithoutMark(QByteArrayView bytes)
         return text;
     if (isCutJapaneseUtf8(bytes))
         return std::nullopt;
+#ifdef Q_OS_WIN
+    // The system's ANSI code page, in which the Windows version writes (932 on a Japanese Windows).
+    return AnsiCodePage::decode(bytes);
+#else
     return decodeText(
         bytes,
         QStringDecoder(windowsCodePage, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless));
+#endif
 }
 
 QStringList splitLines(const QString &text)
@@ -178,10 +187,18 @@ QByteArray encode(const QStringList &lines, TextEncoding encoding)
     QByteArray bytes;
     switch (encoding) {
     case TextEncoding::Ansi:
+#ifdef Q_OS_WIN
+        // Where the code page cannot hold a character (U+FEFF at the start included), the file is
+        // kept in UTF-8 with its mark.
+        if (std::optional<QByteArray> ansi = AnsiCodePage::encode(text))
+            return *ansi;
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+#else
         // Text that starts with U+FEFF would be read back as a byte-order mark and lose it; a mark
         // in front keeps it text (the reader removes only one). The file stays UTF-8.
         if (text.startsWith(QChar::ByteOrderMark))
             bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+#endif
         break;
     case TextEncoding::Utf8Bom:
         bytes = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -247,6 +264,10 @@ QString cannotOpenMessage(const QString &path, const QString &reason)
 
 QString undecodableReason()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral("文字コードを判別できません (UTF-8 でも ANSI コードページ (CP%1) でもありません)")
+        .arg(AnsiCodePage::number());
+#endif
     return QStringLiteral("文字コードを判別できません (UTF-8 でも Shift-JIS (CP932) でもありません)");
 }
 

@@ -18,7 +18,12 @@ const QString defaultRoomUrl = QStringLiteral("https://www.kiravox.example/room/
 QString defaultBrowserPath()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe");
+    // Chrome installs itself as a 64-bit program nowadays, under Program Files.
+    const QString chrome32 = QStringLiteral("C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe");
+    const QString chrome64 = QStringLiteral("C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe");
+    if (!QFileInfo(chrome32).isFile() && QFileInfo(chrome64).isFile())
+        return chrome64;
+    return chrome32;
 #else
     const QString chrome = QStringLiteral("/opt/google/chrome/chrome");
     const QString chromium = QStringLiteral("/usr/lib/chromium/chromium");

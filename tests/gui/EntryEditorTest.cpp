@@ -175,7 +175,7 @@ private slots:
         // Before any file was read a save has no mark.
         f.answerEntryEditor(okWith("あ"));
         c.Btn_Add->click();
-        QCOMPARE(f.readFile("_taro.Text"), QByteArray("あ\r\n"));
+        QCOMPARE(f.readFile("_taro.Text"), f.systemBytes(QStringLiteral("あ\r\n")));
 
         // A marked file keeps its mark; the shared file is read while the user has none.
         QVERIFY(QFile::remove(f.file("_taro.Text")));

@@ -1,7 +1,12 @@
 #include "GuiTestSupport.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+
+#ifdef Q_OS_WIN
+#include "AnsiCodePage.h"
+#endif
 
 MainWindowFixture::MainWindowFixture()
 {
@@ -9,9 +14,19 @@ MainWindowFixture::MainWindowFixture()
     platform.dialogTitle = [](QDialog &dialog) { return dialog.windowTitle(); };
 }
 
+// As the program shows paths: with "\\" on Windows.
 QString MainWindowFixture::file(const QString &suffix) const
 {
-    return dir.filePath(QStringLiteral("FanRoomPoster") + suffix);
+    return QDir::toNativeSeparators(dir.filePath(QStringLiteral("FanRoomPoster") + suffix));
+}
+
+QByteArray MainWindowFixture::systemBytes(const QString &text)
+{
+#ifdef Q_OS_WIN
+    return AnsiCodePage::encode(text).value_or(QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+#else
+    return text.toUtf8();
+#endif
 }
 
 void MainWindowFixture::writeFile(const QString &suffix, const QByteArray &bytes) const

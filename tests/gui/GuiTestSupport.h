@@ -24,6 +24,9 @@ struct MainWindowFixture {
     QString file(const QString &suffix) const;
     void writeFile(const QString &suffix, const QByteArray &bytes) const;
     QByteArray readFile(const QString &suffix) const;
+    // The bytes the program writes for the text in its schedule and settings files: UTF-8 on
+    // Linux, the ANSI code page on Windows.
+    static QByteArray systemBytes(const QString &text);
     // Creates the window; files written before are loaded by its start-up.
     TFormMain &start();
     Ui::TFormMain &controls() { return window->controls(); }

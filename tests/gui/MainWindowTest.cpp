@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(f.schedule().count(), 1);
         QVERIFY(f.window->close());
         QCOMPARE(f.readFile(".INI"), QByteArray("[FAN]\r\nWRT=25\r\n"));
-        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tshared\tu\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"), f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tshared\tu\r\n")));
     }
 
     void close_savesSettingsThenSchedule_andARestartRestoresBoth()
@@ -158,8 +158,8 @@ private slots:
         QTest::mouseClick(c.Btn_Exit, Qt::LeftButton);
         QVERIFY(f.platform.logWith("error").isEmpty());
         QCOMPARE(f.readFile("_taro.lst"),
-                 QByteArray("2021/11/25 18:13\t書込\tまもなく 18:15 です。\thttp://127.0.0.1/room\r\n"
-                            "2021/11/25 18:15\t終了\t\t\r\n"));
+                 f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tまもなく 18:15 です。\thttp://127.0.0.1/room\r\n"
+                                              "2021/11/25 18:15\t終了\t\t\r\n")));
         const QByteArray ini = f.readFile("_taro.INI");
         QVERIFY(ini.contains("Top=30\r\n") && ini.contains("Left=40\r\n") && ini.contains("Star=0\r\n"));
 
@@ -262,7 +262,8 @@ private slots:
         QVERIFY(!f.window->close());
         f.writeFile("_taro.lst", "2021/11/25 18:13\t書込\tx\tu\r\n");
         QVERIFY(f.window->close());
-        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 18:13\t書込\tx\tu\r\n2021/11/25 19:00\t終了\t\t\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"),
+                 f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tx\tu\r\n2021/11/25 19:00\t終了\t\t\r\n")));
     }
 
     void unreadableSharedSchedule_isLeftAlone_andTheEntriesGoToThePerUserFile()
@@ -274,7 +275,7 @@ private slots:
         f.addEntry("2021/11/25 19:00", "終了");
         QVERIFY(f.window->close());
         QCOMPARE(f.errors().size(), 1);
-        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 19:00\t終了\t\t\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"), f.systemBytes(QStringLiteral("2021/11/25 19:00\t終了\t\t\r\n")));
         QCOMPARE(f.readFile(".lst"), garbage);
     }
 
@@ -297,7 +298,7 @@ private slots:
         QVERIFY(f.window->close());
         QCOMPARE(f.errors().size(), 1);
         QCOMPARE(f.readFile("_taro.INI"), settings);
-        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 19:00\t終了\t\t\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"), f.systemBytes(QStringLiteral("2021/11/25 19:00\t終了\t\t\r\n")));
     }
 
     void windowsVersionFiles_areReadAndSavedAsUtf8()
@@ -311,8 +312,8 @@ private slots:
         QCOMPARE(f.controls().EditURL->text(), QStringLiteral("https://例.jp/ルーム"));
         QCOMPARE(f.rows(), QStringList(QStringLiteral("2021/11/25 18:13|書込|まもなく|u|")));
         QVERIFY(f.window->close());
-        QCOMPARE(f.readFile("_taro.lst"), QStringLiteral("2021/11/25 18:13\t書込\tまもなく\tu\r\n").toUtf8());
-        QVERIFY(f.readFile("_taro.INI").contains(QStringLiteral("URL=https://例.jp/ルーム\r\n").toUtf8()));
+        QCOMPARE(f.readFile("_taro.lst"), f.systemBytes(QStringLiteral("2021/11/25 18:13\t書込\tまもなく\tu\r\n")));
+        QVERIFY(f.readFile("_taro.INI").contains(f.systemBytes(QStringLiteral("URL=https://例.jp/ルーム\r\n"))));
     }
 
     void unattendedClose_savesWhatItCan_reportsTheRest_andShowsNoBox()
@@ -327,7 +328,7 @@ private slots:
         QCOMPARE(failures, QStringList(QStringLiteral("%1 に書き込めません").arg(f.file("_taro.INI"))));
         QVERIFY(!f.window->isVisible());
         QVERIFY(f.errors().isEmpty());
-        QCOMPARE(f.readFile("_taro.lst"), QByteArray("2021/11/25 19:00\t終了\t\t\r\n"));
+        QCOMPARE(f.readFile("_taro.lst"), f.systemBytes(QStringLiteral("2021/11/25 19:00\t終了\t\t\r\n")));
     }
 
     void noLogonName_usesTheSharedFilesAndThePlainTitle()

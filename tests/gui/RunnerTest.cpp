@@ -183,7 +183,7 @@ private slots:
         QVERIFY(tip.first().startsWith("18:26:00"));
 
         QTest::mouseClick(&label, Qt::LeftButton);
-        QCOMPARE(r.platform.logWith("open"), QStringList("open " + r.file("_taro.log")));
+        QCOMPARE(r.platform.logWith("open"), QStringList("open " + QDir::fromNativeSeparators(r.file("_taro.log"))));
         r.window->show();
         r.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));

@@ -109,8 +109,11 @@ TEST_F(Posting, browserWithoutAnX11Window_isReportedNeverTypedInto)
     platform.nextLaunch.window = 0;
     platform.active = 5;
     const QString message = failure();
+    EXPECT_TRUE(message.contains(QStringLiteral("ブラウザのウィンドウが見つからない"))) << message.toStdString();
+#ifndef Q_OS_WIN // the hint for a browser outside X11
     EXPECT_TRUE(message.contains(QStringLiteral("X11"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Preferred Ozone platform")));
+#endif
     EXPECT_TRUE(platform.logWith("key").isEmpty());
     EXPECT_TRUE(platform.logWith("activate").isEmpty());
 }
