@@ -113,6 +113,17 @@ void sendToRoot(X11Connection &x11, Window window, Atom type, long l0, long l1, 
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+// The client a child of the root stands for: itself when managed, the managed window inside it
+// when it is a frame, itself when it is a mapped window no window manager took; otherwise none.
+Window clientOfTopLevel(X11Connection &x11, Window child)
+{
+    if (hasWmState(x11, child))
+        return child;
+    if (const Window client = clientBelow(x11, child))
+        return client;
+    return isMappedOrdinaryWindow(x11.display(), child) ? child : 0;
+}
+
 bool windowManagerRuns(X11Connection &x11)
 {
     const std::optional<Property> check
@@ -129,13 +140,8 @@ QList<unsigned long> clientWindows(X11Connection &x11)
     if (!d)
         return result;
     for (const Window child : childrenOf(d, x11.rootWindow())) {
-        if (hasWmState(x11, child)) {
-            result << child;
-        } else if (const Window client = clientBelow(x11, child)) {
+        if (const Window client = clientOfTopLevel(x11, child))
             result << client;
-        } else if (isMappedOrdinaryWindow(d, child)) {
-            result << child;
-        }
     }
     return result;
 }
