@@ -439,6 +439,9 @@ void TFormMain::openPostLog()
 
 // --- Browser automation ---
 
+// Taken by value: the posting lets waiting events through, and one of them may remove the entry
+// whose texts a caller would otherwise have lent.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void TFormMain::SubCommentChrome(QString comment, QString url)
 {
     m_runner.browser().postComment(ui->EditChrome->text(), comment, url);

@@ -51,6 +51,7 @@ struct ReferenceList {
 std::vector<Id> ids(const ScheduleList &list)
 {
     std::vector<Id> result;
+    result.reserve(list.count());
     for (int row = 0; row < list.count(); ++row)
         result.push_back(list.idAt(row));
     return result;
