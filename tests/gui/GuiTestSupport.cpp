@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include "AnsiCodePage.h"
 #endif
@@ -69,7 +71,7 @@ void MainWindowFixture::addEntry(const QString &dateTime, const QString &command
 
 void MainWindowFixture::answerEntryEditor(std::function<int(TFormText &)> answer)
 {
-    platform.dialogAnswers << [answer](QDialog &dialog) {
+    platform.dialogAnswers << [answer = std::move(answer)](QDialog &dialog) {
         auto *editor = qobject_cast<TFormText *>(&dialog);
         return editor ? answer(*editor) : int(QDialog::Rejected);
     };
@@ -84,5 +86,5 @@ void MainWindowFixture::startRunnerWithDueEntry()
 {
     addEntry(DateTimeText::format(platform.clock.addSecs(60), window->separators()), QStringLiteral("終了"));
     window->Btn_RunClick();
-    platform.advance(2 * 60 * 1000);
+    platform.advance(2LL * 60 * 1000);
 }

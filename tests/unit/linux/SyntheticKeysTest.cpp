@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -159,7 +160,8 @@ TEST_F(VirtualKeyboard, controlVArrivesOnTheUsPositionWithoutChangingTheKeyboard
     EXPECT_TRUE(press.state & ControlMask);
     EXPECT_TRUE(keys.modifiersHeld());
     KeySym *whileDown = XGetKeyboardMapping(m_client, 8, 248, &perCode);
-    EXPECT_TRUE(std::equal(before, before + 248 * perCode, whileDown)) << "a key code was given another keysym";
+    EXPECT_TRUE(std::equal(before, before + std::ptrdiff_t(perCode) * 248, whileDown))
+        << "a key code was given another keysym";
     XFree(before);
     XFree(whileDown);
 
