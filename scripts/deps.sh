@@ -13,8 +13,8 @@ e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps 
 # D-Bus with gdbus, its desktop-entry grants read through kbuildsycoca5): the program and a GTK
 # text box as native Wayland clients.
 e2e_wayland=(sway kwin-wayland libkf5service-bin libglib2.0-bin qt6-wayland python3-gi gir1.2-gtk-3.0)
-# The format check.
-check=(clang-format git)
+# The format check and the static analysis (clang-tidy in the sanitizer build).
+check=(clang-format clang-tidy git)
 # The Windows build (scripts/build-windows.sh): the mingw-w64 cross compiler, Debian's host Qt
 # tools (moc, rcc, uic), the Windows tests under Wine on a virtual X11 display.
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev

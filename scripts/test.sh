@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check: the format check, a build with warnings as
 # errors and its unit and window tests, the same tests in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, the end-to-end tests with a real browser on X11 and on
-# headless Wayland compositors (which need root to create their test users), the package test,
-# and the Windows build with its tests under Wine.
+# UndefinedBehaviorSanitizer build that also runs clang-tidy on every source, the end-to-end tests
+# with a real browser on X11 and on headless Wayland compositors (which need root to create their
+# test users), the package test, and the Windows build with its tests under Wine.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -27,12 +27,17 @@ elif [[ $(id -u) -eq 0 ]]; then
     done
 fi
 
-echo "== unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-if BUILD_DIR=$SANITIZE_BUILD_DIR BUILD_TYPE=Debug WARNINGS_AS_ERRORS=ON SANITIZE=ON scripts/build.sh; then
+# clang-tidy runs beside the compiler in this build, so it needs no build of its own; a finding
+# fails the build (the checks are in .clang-tidy).
+echo "== clang-tidy, and the unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitize_start=$SECONDS
+if BUILD_DIR=$SANITIZE_BUILD_DIR BUILD_TYPE=Debug WARNINGS_AS_ERRORS=ON SANITIZE=ON ENABLE_CLANG_TIDY=ON \
+    scripts/build.sh; then
     (cd "$SANITIZE_BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=1
 else
     status=1
 fi
+echo "== clang-tidy and sanitizer stage took $((SECONDS - sanitize_start)) s"
 
 tests/e2e/run.sh "$BUILD_DIR" || status=1
 tests/e2e/second_start.sh "$BUILD_DIR" || status=1
