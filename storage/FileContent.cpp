@@ -28,8 +28,7 @@ FileContent::FileContent(QByteArray bytes)
           sink(bytes);
           return QString();
       })
-{
-}
+{}
 
 FileContent FileContent::of(const PosixFile &file)
 {

@@ -85,7 +85,8 @@ std::optional<Copy> parse(const QByteArray &data)
     copy.newDigest = {newFields.at(1).toLongLong(&sizeRead), newFields.at(2)};
     copy.oldBytes = data.sliced(start);
     copy.oldDigest = {copy.oldBytes.size(), sha256(copy.oldBytes)};
-    if (!sizeRead || oldFields.at(1) != QByteArray::number(copy.oldDigest.size) || oldFields.at(2) != copy.oldDigest.sha256)
+    if (!sizeRead || oldFields.at(1) != QByteArray::number(copy.oldDigest.size)
+        || oldFields.at(2) != copy.oldDigest.sha256)
         return std::nullopt;
     return copy;
 }
@@ -237,7 +238,8 @@ QString keep(const QString &target, const FileContent &old, const ContentDigest 
 
 QString keep(const QString &target, const QByteArray &oldBytes, const QByteArray &newBytes)
 {
-    return keep(target, FileContent(oldBytes), {oldBytes.size(), sha256(oldBytes)}, {newBytes.size(), sha256(newBytes)});
+    return keep(target, FileContent(oldBytes), {oldBytes.size(), sha256(oldBytes)},
+                {newBytes.size(), sha256(newBytes)});
 }
 
 void discard(const QString &target)

@@ -353,18 +353,19 @@ void loadInto(const QString &path, ScheduleList &list)
 // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    TextLineFile::writeContent(path,
-                             encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
-                                 return fieldOf(records[line], field);
-                             }));
+    TextLineFile::writeContent(
+        path, encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
+            return fieldOf(records[line], field);
+        }));
 }
 
 void save(const QString &path, const ScheduleList &list)
 {
     static_assert(ScheduleList::DateTime == 0 && ScheduleList::Url == fieldCount - 1);
-    TextLineFile::writeContent(path, encodeForSystem(list.count(), [&list](qsizetype line, int field) -> const QString & {
-                                 return list.textAt(int(line), ScheduleList::Field(field));
-                             }));
+    TextLineFile::writeContent(path,
+                               encodeForSystem(list.count(), [&list](qsizetype line, int field) -> const QString & {
+                                   return list.textAt(int(line), ScheduleList::Field(field));
+                               }));
 }
 
 } // namespace ScheduleFile

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <io.h>
+#include <memory>
 #include <sys/stat.h>
 #include <windows.h>
 
