@@ -41,28 +41,6 @@ QByteArray encoded(const QString &path)
 
 } // namespace
 
-PosixFile::~PosixFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-PosixFile::PosixFile(PosixFile &&other) noexcept : m_fd(other.m_fd)
-{
-    other.m_fd = -1;
-}
-
-PosixFile &PosixFile::operator=(PosixFile &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
 QString PosixFile::openRegular(const QString &path, int accessMode, PosixFile *file)
 {
     if (const QString reason = notRegularFileReason(path); !reason.isEmpty())

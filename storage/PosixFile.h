@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <sys/types.h>
+#include <utility>
 
 // A file descriptor that closes itself, with the few operations the saves need (see FileContent
 // for whole contents). Each
@@ -13,9 +14,16 @@
 class PosixFile {
 public:
     PosixFile() = default;
-    ~PosixFile();
-    PosixFile(PosixFile &&other) noexcept;
-    PosixFile &operator=(PosixFile &&other) noexcept;
+    ~PosixFile() { close(); }
+    PosixFile(PosixFile &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    PosixFile &operator=(PosixFile &&other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
     PosixFile(const PosixFile &) = delete;
     PosixFile &operator=(const PosixFile &) = delete;
 
