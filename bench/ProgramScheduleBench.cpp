@@ -106,6 +106,7 @@ QString preparedFolder(const QString &folder, const QByteArray &schedule)
 std::vector<Run> runRounds(Display *display, const QString &folder, const QByteArray &schedule)
 {
     std::vector<Run> runs;
+    runs.reserve(rounds);
     for (int round = 0; round < rounds; ++round)
         runs.push_back(runProgram(display, preparedFolder(folder, schedule)));
     return runs;
@@ -114,6 +115,7 @@ std::vector<Run> runRounds(Display *display, const QString &folder, const QByteA
 double medianOf(const std::vector<Run> &runs, double Run::*figure)
 {
     std::vector<double> values;
+    values.reserve(runs.size());
     for (const Run &run : runs)
         values.push_back(run.*figure);
     return median(values);
