@@ -1,6 +1,7 @@
 # Shared by the end-to-end runs on headless Wayland compositors (sourced, not run). The caller
 # sets E2E_USER, DESKTOP (a short name for the logs) and the hooks desktop_diagnostics and
-# browser_windows (prints one line per open browser window), then calls the functions below.
+# browser_windows (prints one line per open browser window), and may set desktop_cleanup (run at
+# the end, whatever the outcome), then calls the functions below.
 
 WORK=""
 PIDS=() # background helpers, stopped by the trap in reverse order
@@ -80,6 +81,8 @@ cleanup() {
     for pid in $(pgrep -u "$E2E_USER" 2>/dev/null); do
         kill -KILL "$pid" 2>/dev/null
     done
+    # What the desktop's script changed outside its work folder goes back.
+    declare -F desktop_cleanup >/dev/null && desktop_cleanup
     if ((FAILED == 0)) && [[ -n "$WORK" ]]; then
         rm -rf "$WORK"
     fi
