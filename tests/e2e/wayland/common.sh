@@ -160,7 +160,7 @@ write_schedule() {
         printf '%s\t%s\t%s\t%s\r\n' "$WRITE2_TEXT" "書込" "$COMMENT2" "$ROOM_URL"
         printf '%s\t%s\t%s\t%s\r\n' "$END_TEXT" "終了" "" "$ROOM_URL"
     } >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
-    chown "$E2E_USER:" "$APP_DIR"/*
+    chown "$E2E_USER:" "$APP_DIR/${PROGRAM_NAME}_$E2E_USER.INI" "$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
     log "write entries $WRITE_TEXT and $WRITE2_TEXT, end entry $END_TEXT"
 }
 

@@ -45,7 +45,10 @@ source "$HERE/common.sh"
 shell_js() {
     local out=$WORK/js-$BASHPID-$RANDOM.out
     local code="imports.gi.GLib.file_set_contents('$out', String((() => { $1 })()));"
-    as_user gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "$code" \
+    # As a string literal of the bus's text format, which gdbus would otherwise read escapes in.
+    local literal
+    literal=$(python3 -c 'import json, sys; print(json.dumps(sys.argv[1]))' "$code")
+    as_user gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "$literal" \
         >/dev/null 2>&1 || return 1
     [[ -e "$out" ]] || return 1
     cat "$out"
