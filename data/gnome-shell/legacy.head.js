@@ -4,5 +4,6 @@
 
 const {Clutter, Gio, GLib, Meta, St} = imports.gi;
 const Main = imports.ui.main;
+const Keyboard = imports.ui.status.keyboard;
 const ExtensionUtils = imports.misc.extensionUtils;
 

@@ -33,6 +33,7 @@ const INTERFACE_XML = `
     </method>
     <method name="ModifiersHeld"><arg type="b" direction="out" name="held"/></method>
     <method name="SessionLocked"><arg type="b" direction="out" name="locked"/></method>
+    <method name="KeyboardLayout"><arg type="s" direction="out" name="xkbLayout"/></method>
   </interface>
 </node>`;
 
@@ -175,8 +176,7 @@ class ShellService {
 
     _windows() {
         return global.get_window_actors().map(actor => actor.meta_window)
-            .filter(window => window && !window.is_override_redirect() &&
-                LISTED_TYPES.includes(window.get_window_type()));
+            .filter(window => window && LISTED_TYPES.includes(window.get_window_type()));
     }
 
     _window(id) {
@@ -236,11 +236,12 @@ class ShellService {
         this._forOurProgram(invocation, () => {
             const window = this._window(id);
             if (window && window.can_maximize()) {
-                // Newer Mutter maximises both ways without being told.
-                if (Meta.MaximizeFlags)
+                try {
                     window.maximize(Meta.MaximizeFlags.BOTH);
-                else
+                } catch (e) {
+                    // Newer Mutter maximises both ways without being told.
                     window.maximize();
+                }
             }
             this._reply(invocation, null);
         });
@@ -294,6 +295,15 @@ class ShellService {
                 Clutter.ModifierType.MOD1_MASK | Clutter.ModifierType.MOD4_MASK | Clutter.ModifierType.MOD5_MASK |
                 Clutter.ModifierType.SUPER_MASK | Clutter.ModifierType.HYPER_MASK | Clutter.ModifierType.META_MASK;
             this._reply(invocation, '(b)', [(state & modifiers) !== 0]);
+        });
+    }
+
+    // The active input source's keyboard layout ("us", "us+dvorak", "ru"): keys go out by keysym,
+    // and Mutter finds no key for a keysym that this layout lacks (no "v" on a Cyrillic one).
+    KeyboardLayoutAsync(_params, invocation) {
+        this._forOurProgram(invocation, () => {
+            const source = Keyboard.getInputSourceManager().currentSource;
+            this._reply(invocation, '(s)', [source && source.xkbId ? source.xkbId : '']);
         });
     }
 

@@ -3,8 +3,11 @@
 #include "AppError.h"
 
 #include <QByteArray>
+#include <QLoggingCategory>
 
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(logGnomeKeys, "fanroomposter.wayland.gnome.keys", QtInfoMsg)
 
 namespace {
 
@@ -189,10 +192,20 @@ bool GnomeBackend::setClipboardText(const QString &text)
     return confirmed;
 }
 
-bool GnomeBackend::canSendKey(SyntheticKey /*key*/)
+bool GnomeBackend::canSendKey(SyntheticKey key)
 {
     requireAvailable();
-    return true;
+    if (key != SyntheticKey::V)
+        return true; // Ctrl and Enter are on every layout
+    // Mutter types a keysym only through a key of the active layout: on one without a "v" the
+    // paste would silently not happen, and Enter would send whatever the box holds.
+    const QString layout = m_shell.keyboardLayout();
+    if (layout.isEmpty())
+        return true; // not known: the keys go out as before
+    const std::optional<bool> hasV = GnomeShellWindows::layoutHasKeysym(layout, 0x76);
+    const bool typesV = hasV.value_or(true);
+    qCDebug(logGnomeKeys) << "active layout" << layout << "types v:" << (typesV ? "yes" : "no");
+    return typesV;
 }
 
 bool GnomeBackend::sendKey(quint64 window, SyntheticKey key, bool pressed)

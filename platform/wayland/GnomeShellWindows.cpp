@@ -7,6 +7,10 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(logGnome, "fanroomposter.wayland.gnome", QtInfoMsg)
 
 namespace {
@@ -120,6 +124,37 @@ std::optional<bool> GnomeShellWindows::modifiersHeld()
     if (!succeeded(reply, nullptr))
         return std::nullopt;
     return reply.arguments().value(0).toBool();
+}
+
+QString GnomeShellWindows::keyboardLayout()
+{
+    const QDBusMessage reply = call(QStringLiteral("KeyboardLayout"));
+    return succeeded(reply, nullptr) ? reply.arguments().value(0).toString() : QString();
+}
+
+std::optional<bool> GnomeShellWindows::layoutHasKeysym(const QString &xkbLayout, uint32_t keysym)
+{
+    const QByteArray layout = xkbLayout.section(u'+', 0, 0).toUtf8();
+    const QByteArray variant = xkbLayout.section(u'+', 1).toUtf8();
+    xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context)
+        return std::nullopt;
+    const xkb_rule_names names{nullptr, nullptr, layout.constData(), variant.constData(), nullptr};
+    xkb_keymap *keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_context_unref(context);
+    if (!keymap)
+        return std::nullopt;
+    bool found = false;
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap) && !found;
+         ++code) {
+        for (xkb_level_index_t level = 0; level < xkb_keymap_num_levels_for_key(keymap, code, 0) && !found; ++level) {
+            const xkb_keysym_t *symbols = nullptr;
+            const int count = xkb_keymap_key_get_syms_by_level(keymap, code, 0, level, &symbols);
+            found = std::find(symbols, symbols + qMax(count, 0), keysym) != symbols + qMax(count, 0);
+        }
+    }
+    xkb_keymap_unref(keymap);
+    return found;
 }
 
 QString GnomeShellWindows::shellVersion()

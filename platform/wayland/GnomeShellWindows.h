@@ -46,6 +46,11 @@ public:
     // process running the browser's file, has the keyboard focus and the session is unlocked.
     bool sendKey(quint64 window, const QString &browserFile, uint32_t keysym, bool pressed, Failure *failure);
     std::optional<bool> modifiersHeld();
+    // The active keyboard layout as XKB names it ("us", "us+dvorak"); empty when unknown.
+    QString keyboardLayout();
+    // Whether the first level or any level of a key on the layout types the keysym; nothing when
+    // the layout cannot be read.
+    static std::optional<bool> layoutHasKeysym(const QString &xkbLayout, uint32_t keysym);
 
     // Which extension the user must enable: it depends on GNOME Shell's version ("43.9").
     static QString extensionUuidFor(const QString &shellVersion);

@@ -275,6 +275,10 @@ if ((FAILED == 0)); then
     expect_probe "refused Locked" "the listed probe, the browser focused, the session locked"
     shell_js 'imports.ui.main.sessionMode.popMode("unlock-dialog"); return "";' >/dev/null
 fi
+# The keys went by keysym on the session's Dvorak layout, which the program checked has a "v".
+if ((FAILED == 0)) && ! grep -q 'active layout "us+dvorak" types v: yes' "$WORK/program.log"; then
+    fail "the program did not check the session's Dvorak layout: $(grep 'active layout' "$WORK/program.log" | head -n 1)"
+fi
 check_comment_count_and_other_program
 check_browser_closed
 check_post_log

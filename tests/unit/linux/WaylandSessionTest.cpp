@@ -79,6 +79,18 @@ TEST(WaylandSession, gnomeSaysWhyTheExtensionCannotBeUsed)
     }
 }
 
+TEST(WaylandSession, gnomeTypesVOnlyOnALayoutWithAV)
+{
+    // GNOME's keys go out by keysym, which Mutter types only through a key of the active layout.
+    const struct {
+        const char *layout;
+        bool hasV;
+    } cases[]
+        = {{"us", true}, {"us+dvorak", true}, {"de", true}, {"fr", true}, {"jp", true}, {"ru", false}, {"gr", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GnomeShellWindows::layoutHasKeysym(QString::fromLatin1(c.layout), 0x76), c.hasV) << c.layout;
+}
+
 TEST(WaylandSession, readsTheWindowsOfSwaysTree)
 {
     const QByteArray tree = R"({"id":1,"nodes":[{"id":2,"nodes":[{"id":3,"nodes":[
