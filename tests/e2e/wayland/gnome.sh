@@ -11,9 +11,11 @@
 # changed are refused; the probe that root listed may press a key in the browser's window, but not
 # while another program's window has the focus or while the session is locked.
 #
-# The extension answers only the installed program and those that root lists in
-# /etc/fanroomposter/allowed-programs; the test lists its copies of the program and of the probe
-# there (both root's files) and puts the file back as it was at the end.
+# The extension answers only the installed program (PREFIX/bin/FanRoomPoster beside its own
+# PREFIX/share/gnome-shell/extensions, a file of root's) and those that root lists in
+# /etc/fanroomposter/allowed-programs. The test lays the program and the extension out as the
+# package does, with its work folder as PREFIX, and lists the probe (and a copy of it that the user
+# owns) in that file, which it puts back as it was at the end.
 #
 #   tests/e2e/wayland/gnome.sh BUILD_DIR       (as root; the program runs as the user gnomee2euser)
 #
@@ -90,7 +92,7 @@ return '';" >/dev/null
 }
 # Runs the probe (the root-owned copy unless another is given) against the browser's window.
 probe() {
-    local program=${2:-$WORK/bin/gnome_shell_probe}
+    local program=${2:-$APP_DIR/gnome_shell_probe}
     as_user "$program" "$CHROMIUM" "$1" 2>&1
 }
 expect_probe() {
@@ -139,10 +141,13 @@ fi
 [[ -f "$EXTENSIONS/$UUID/extension.js" ]] || { fail "extension not built: $EXTENSIONS/$UUID"; exit 1; }
 
 prepare_user_and_folders
-# The program and the probe as root's files, which the user cannot change.
-mkdir -p "$WORK/bin"
+# The program in PREFIX/bin (the user's folder, where it keeps its files), as root's file which
+# the user cannot change; the probe beside it.
+mv "$APP_DIR" "$WORK/bin"
+APP_DIR=$WORK/bin
+BROWSER=$APP_DIR/chromium-wayland
 install -o root -g root -m 755 "$PROGRAM" "$APP_DIR/$PROGRAM_NAME"
-install -o root -g root -m 755 "$PROBE" "$WORK/bin/gnome_shell_probe"
+install -o root -g root -m 755 "$PROBE" "$APP_DIR/gnome_shell_probe"
 # A copy the user owns, listed all the same: the extension must not take it for ours.
 install -o "$E2E_USER" -m 755 "$PROBE" "$APP_DIR/probe-copy"
 if [[ -e "$ALLOWED_FILE" ]]; then
@@ -152,13 +157,17 @@ else
     ALLOWED_SAVED=none
 fi
 install -d -o root -g root -m 755 "$ALLOWED_DIR"
-printf '%s\n' "$APP_DIR/$PROGRAM_NAME" "$WORK/bin/gnome_shell_probe" "$APP_DIR/probe-copy" >"$ALLOWED_FILE"
+printf '%s\n' "$APP_DIR/gnome_shell_probe" "$APP_DIR/probe-copy" >"$ALLOWED_FILE"
 chmod 644 "$ALLOWED_FILE"
 
-# ---- the extensions: ours, and the test's helper that lets the test script the shell ----
+# ---- the extensions: ours in PREFIX/share as root's, and the test's helper (the user's own)
+# that lets the test script the shell ----
+install -d -o root -g root -m 755 "$WORK/share/gnome-shell/extensions"
+cp -r "$EXTENSIONS/$UUID" "$WORK/share/gnome-shell/extensions/"
+chown -R root:root "$WORK/share"
+chmod -R go-w "$WORK/share"
 EXTENSION_HOME=$HOME_DIR/.local/share/gnome-shell/extensions
 mkdir -p "$EXTENSION_HOME/$HELPER_UUID"
-cp -r "$EXTENSIONS/$UUID" "$EXTENSION_HOME/"
 cat >"$EXTENSION_HOME/$HELPER_UUID/metadata.json" <<EOF
 {"uuid": "$HELPER_UUID", "name": "e2e helper", "description": "Lets the test evaluate JavaScript in the shell",
  "shell-version": ["$SHELL_MAJOR"], "session-modes": ["user", "unlock-dialog"]}
@@ -196,7 +205,8 @@ start_session_bus
 as_user gsettings set org.gnome.shell enabled-extensions "['$UUID', '$HELPER_UUID']"
 as_user gsettings set org.gnome.desktop.input-sources sources "[('xkb', 'us+dvorak')]"
 WAYLAND_NAME=wayland-e2e
-start_helper shell env XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland \
+start_helper shell env XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+    XDG_DATA_DIRS="$WORK/share:/usr/local/share:/usr/share" gnome-shell --headless --wayland \
     --no-x11 --wayland-display "$WAYLAND_NAME" --virtual-monitor "${SCREEN_W}x$SCREEN_H" ||
     { fail "GNOME Shell did not start"; diagnostics; exit 1; }
 shell_ready() { [[ "$(shell_js 'return "ready";')" == ready ]]; }
