@@ -293,5 +293,16 @@ check_comment_count_and_other_program
 check_browser_closed
 check_post_log
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on its own"
+# Switched off, the extension is missing to the program, which then tells the user how to enable it.
+if ((FAILED == 0)); then
+    as_user gnome-extensions disable "$UUID"
+    wait_for 10 eval '! extension_serves'
+    reason=$(as_user "$APP_DIR/gnome_shell_probe" --unavailable-reason 2>&1)
+    if [[ "$reason" == *"gnome-extensions enable $UUID"* && "$reason" == *"ログアウトしてログインし直して"* ]]; then
+        log "with the extension off the program says: $reason"
+    else
+        fail "with the extension off the program does not say how to enable it: $reason"
+    fi
+fi
 ((FAILED == 0)) || diagnostics
 exit "$FAILED"

@@ -3,7 +3,11 @@
 // end-to-end test runs it as a caller the extension must refuse and as one it must serve, while
 // the browser has the focus, while another window has it and while the session is locked.
 //
+// With --unavailable-reason it prints what the program tells the user when the extension cannot
+// be used (an empty line when it can).
+//
 //   gnome_shell_probe BROWSER_FILE KEYSYM     (exit status 0: sent, 3: refused, 2: other trouble)
+//   gnome_shell_probe --unavailable-reason
 #include "GnomeShellWindows.h"
 
 #include <QCoreApplication>
@@ -25,6 +29,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 2 && arguments.at(1) == QStringLiteral("--unavailable-reason")) {
+        std::printf("%s\n", qPrintable(GnomeShellWindows().unavailableReason()));
+        return 0;
+    }
     if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: gnome_shell_probe BROWSER_FILE KEYSYM\n");
         return 2;
