@@ -5,6 +5,7 @@
 // peak again after the close, which saves the schedule. Each
 // figure is printed with its baseline: the file's size, GNU sort of the same file, and the same
 // window started without a schedule.
+#include "BenchSupport.h"
 #include "FakePlatform.h"
 #include "FirstPaint.h"
 #include "UnitMain.h"
@@ -22,19 +23,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+using namespace BenchSupport;
 
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
+namespace {
 
 // The window as the program starts it, with the files beside `exePath`. Prints the peak memory
 // above the start (KB), the seconds to the first paint, the longest gap (ms) between 10 ms timer
@@ -129,30 +120,14 @@ Figures startWindow(const QString &exePath)
             values.value(3).toDouble() / 1024, values.value(4).toDouble()};
 }
 
-double gnuSortSeconds(const QString &path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess sort;
-    sort.start(QStringLiteral("sort"),
-               {QStringLiteral("-s"), QStringLiteral("-t\t"), QStringLiteral("-k1,1"), path, QStringLiteral("-o"),
-                path + QStringLiteral(".sorted")});
-    sort.waitForFinished(-1);
-    QFile::remove(path + QStringLiteral(".sorted"));
-    return timer.nsecsElapsed() / 1e9;
-}
-
 // Each start in a folder of its own: a window's close leaves its files behind.
 void report(const char *what, const QString &folder, const QByteArray &bytes, const Figures &empty)
 {
     QDir().mkpath(folder);
     const QString exePath = folder + QStringLiteral("/FanRoomPoster");
     const QString path = folder + QStringLiteral("/FanRoomPoster.lst");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::abort();
-    }
+    if (!writeFile(path, bytes))
+        std::abort();
     const double fileMb = bytes.size() / 1048576.0;
     const double sort = gnuSortSeconds(path);
     const Figures f = startWindow(exePath);

@@ -3,6 +3,7 @@
 // Delete through the list model. Each figure is printed with a baseline measured in the same run
 // (GNU sort of the same file, a copy of the same bytes with fsync, the file's size, a full
 // re-sort of the list) and the ratio to it; times are medians of several rounds.
+#include "BenchSupport.h"
 #include "FakePlatform.h"
 #include "ScheduleFile.h"
 #include "UnitMain.h"
@@ -18,10 +19,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -34,24 +36,6 @@ public:
     QCollator collator{QLocale::system()};
 };
 
-QByteArray makeScheduleFile(int entries)
-{
-    std::vector<int> minutes(static_cast<size_t>(entries));
-    for (int i = 0; i < entries; ++i)
-        minutes[size_t(i)] = i;
-    std::shuffle(minutes.begin(), minutes.end(), std::mt19937(2021));
-    const QDateTime base(QDate(2021, 11, 25), QTime(0, 0));
-    QByteArray bytes;
-    for (const int minute : minutes) {
-        const QDateTime t = base.addSecs(qint64(minute) * 60 / 3); // some minutes repeat
-        bytes += t.toString(QStringLiteral("yyyy/MM/dd HH:mm")).toUtf8();
-        bytes += minute % 2
-            ? "\t書込\tまもなく 18:15 です。回収をお願いします\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n"
-            : "\t終了\t\thttps://www.kiravox.example/room/fan_club?room_id=1\r\n";
-    }
-    return bytes;
-}
-
 double secondsOf(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -60,27 +44,12 @@ double secondsOf(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e9;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void printFigure(const char *what, const std::vector<double> &measured, const char *baselineName,
                  const std::vector<double> &baseline, const char *target)
 {
     const double m = median(measured), b = median(baseline);
     std::printf("  %-22s %8.4f s   baseline %-26s %8.4f s   ratio %6.3fx (%s)\n", what, m, baselineName, b, m / b,
                 target);
-}
-
-void runGnuSort(const QString &path)
-{
-    QProcess sort;
-    sort.start(QStringLiteral("sort"),
-               {QStringLiteral("-s"), QStringLiteral("-t\t"), QStringLiteral("-k1,1"), path, QStringLiteral("-o"),
-                path + QStringLiteral(".sorted")});
-    sort.waitForFinished(-1);
 }
 
 // What the save is held against: the same bytes copied into a file and flushed to the disk.
@@ -115,18 +84,6 @@ void loadInto(TFormMain &form, const QString &path)
     QCoreApplication::processEvents();
 }
 
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // Run in a fresh process, so memory freed by earlier rounds cannot hide the load's own peak.
 int measureMemory(const QString &path)
 {
@@ -155,16 +112,13 @@ int main(int argc, char *argv[])
     const QString exePath = dir.filePath(QStringLiteral("FanRoomPoster"));
     const QString path = dir.filePath(QStringLiteral("bench.lst"));
     const QByteArray fileBytes = makeScheduleFile(entries);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(fileBytes) != fileBytes.size())
-            return 1;
-    }
+    if (!writeFile(path, fileBytes))
+        return 1;
 
     std::vector<double> load, sort, save, copy, add, remove, reset;
     int count = 0;
     for (int round = 0; round < rounds; ++round) {
-        sort.push_back(secondsOf([&] { runGnuSort(path); }));
+        sort.push_back(gnuSortSeconds(path));
         Window window(exePath); // started before the load: only the load is timed
         ScheduleList &list = window.form->schedule();
         load.push_back(secondsOf([&] { loadInto(*window.form, path); }));

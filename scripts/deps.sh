@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, skipping those already present.
-#   scripts/deps.sh build|run|test|windows
+#   scripts/deps.sh build|run|test|windows|bench
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
@@ -39,7 +39,9 @@ case "${1:-}" in
         without_recommends=("${e2e_gnome[@]}")
         ;;
     windows) wanted=("${windows[@]}") ;;
-    *) echo "usage: $0 build|run|test|windows" >&2; exit 2 ;;
+    # The program's own start and end are timed on a virtual X display.
+    bench) wanted=("${build[@]}" xvfb) ;;
+    *) echo "usage: $0 build|run|test|windows|bench" >&2; exit 2 ;;
 esac
 
 is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

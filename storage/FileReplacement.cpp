@@ -58,7 +58,7 @@ std::optional<mode_t> existingMode(const QString &target)
 #endif
 }
 
-Outcome writeAtomically(const QString &target, const QByteArray &bytes, std::optional<mode_t> mode, QString *reason)
+Outcome writeAtomically(const QString &target, const FileContent &content, std::optional<mode_t> mode, QString *reason)
 {
     PosixFile temporary;
     QString temporaryPath;
@@ -78,7 +78,7 @@ Outcome writeAtomically(const QString &target, const QByteArray &bytes, std::opt
     Q_UNUSED(mode);
 #endif
     if (reason->isEmpty())
-        *reason = temporary.writeAt(bytes, 0);
+        *reason = content.writeTo(temporary, 0);
     if (reason->isEmpty())
         *reason = temporary.sync();
     if (reason->isEmpty())
@@ -122,30 +122,37 @@ QString reserveSpace(const PosixFile &file, qint64 size)
 }
 
 // Nothing replaces the file here, so it is torn if the program dies while writing: its old
-// content is kept in a recovery copy until the new content has been stored and read back.
-QString writeInPlace(const QString &target, const QByteArray &bytes)
+// content is kept in a recovery copy until the new content has been stored and read back. Both
+// contents are only ever read in pieces, and compared by their digests.
+QString writeInPlace(const QString &target, const FileContent &content)
 {
     PosixFile file;
     if (QString reason = PosixFile::openRegular(target, O_RDWR, &file); !reason.isEmpty())
         return reason;
     if (QString reason = RecoveryCopy::settleBeforeSave(target); !reason.isEmpty())
         return reason;
-    QByteArray old;
-    if (QString reason = file.readAll(&old); !reason.isEmpty())
+    const FileContent old = FileContent::of(file);
+    ContentDigest oldDigest;
+    ContentDigest newDigest;
+    if (QString reason = old.digest(&oldDigest); !reason.isEmpty())
         return reason;
-    if (old == bytes)
+    if (QString reason = content.digest(&newDigest); !reason.isEmpty())
+        return reason;
+    if (oldDigest == newDigest)
         return QString();
-    if (QString reason = RecoveryCopy::keep(target, old, bytes); !reason.isEmpty())
+    if (QString reason = RecoveryCopy::keep(target, old, oldDigest, newDigest); !reason.isEmpty())
         return reason;
-    if (QString reason = reserveSpace(file, bytes.size()); !reason.isEmpty()) {
+    if (QString reason = reserveSpace(file, newDigest.size); !reason.isEmpty()) {
         RecoveryCopy::discard(target);
         return reason;
     }
-    const QString reason = file.overwrite(bytes);
-    // On failure the old content goes back at once; should that fail too, the copy stays for
-    // the next start.
-    if (reason.isEmpty() || file.overwrite(old).isEmpty())
+    const QString reason = content.overwrite(file, newDigest);
+    // On failure the old content goes back at once from the copy; should that fail too, the copy
+    // stays for the next start.
+    if (reason.isEmpty())
         RecoveryCopy::discard(target);
+    else
+        RecoveryCopy::settleBeforeSave(target);
     return reason;
 }
 
@@ -178,6 +185,11 @@ bool isTemporaryFor(const QString &fileName, const QString &targetFileName)
 
 QString replace(const QString &target, const QByteArray &bytes)
 {
+    return replace(target, FileContent(bytes));
+}
+
+QString replace(const QString &target, const FileContent &content)
+{
     // A link, folder, device or FIFO at the name is left as it is: writing through a link would
     // change a file the user never named, and a device or FIFO is not a place for a file.
     if (QString reason = PosixFile::notRegularFileReason(target); !reason.isEmpty())
@@ -190,7 +202,7 @@ QString replace(const QString &target, const QByteArray &bytes)
             return reason;
     }
     QString reason;
-    switch (writeAtomically(target, bytes, mode, &reason)) {
+    switch (writeAtomically(target, content, mode, &reason)) {
     case Outcome::Done:
         removeLeftovers(target);
         RecoveryCopy::discard(target); // an older interrupted save is over: the file is whole
@@ -202,7 +214,7 @@ QString replace(const QString &target, const QByteArray &bytes)
     }
     if (!mode)
         return reason;
-    return writeInPlace(target, bytes);
+    return writeInPlace(target, content);
 }
 
 } // namespace FileReplacement

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileContent.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,7 @@ namespace FileReplacement {
 
 // Returns an empty text on success, else the reason, in Japanese. A successful atomic save also
 // removes the temporary files that interrupted saves of the same target left behind.
+QString replace(const QString &target, const FileContent &content);
 QString replace(const QString &target, const QByteArray &bytes);
 
 // Whether a file name is one of the temporary files that a save of the target uses.

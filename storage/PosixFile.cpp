@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,28 +40,6 @@ QByteArray encoded(const QString &path)
 }
 
 } // namespace
-
-PosixFile::~PosixFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-PosixFile::PosixFile(PosixFile &&other) noexcept : m_fd(other.m_fd)
-{
-    other.m_fd = -1;
-}
-
-PosixFile &PosixFile::operator=(PosixFile &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
 
 QString PosixFile::openRegular(const QString &path, int accessMode, PosixFile *file)
 {
@@ -107,19 +86,19 @@ QString PosixFile::syncFolder(const QString &folder)
     return opened.sync();
 }
 
-QString PosixFile::readAll(QByteArray *bytes) const
+QString PosixFile::readInPieces(const std::function<bool(QByteArrayView piece)> &take) const
 {
-    bytes->clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::pread(m_fd, buffer, sizeof buffer, bytes->size());
+    constexpr qsizetype pieceSize = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new char[pieceSize]);
+    for (qint64 offset = 0;;) {
+        const ssize_t count = ::pread(m_fd, buffer.get(), pieceSize, offset);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return lastError();
-        if (count == 0)
+        if (count == 0 || !take(QByteArrayView(buffer.get(), count)))
             return QString();
-        bytes->append(buffer, count);
+        offset += count;
     }
 }
 
@@ -145,22 +124,6 @@ QString PosixFile::truncate(qint64 size) const
 QString PosixFile::sync() const
 {
     return ::fsync(m_fd) == 0 ? QString() : lastError();
-}
-
-QString PosixFile::overwrite(QByteArrayView bytes) const
-{
-    QString reason = writeAt(bytes, 0);
-    if (reason.isEmpty())
-        reason = truncate(bytes.size());
-    if (reason.isEmpty())
-        reason = sync();
-    if (!reason.isEmpty())
-        return reason;
-    QByteArray stored;
-    reason = readAll(&stored);
-    if (!reason.isEmpty())
-        return reason;
-    return stored == bytes ? QString() : QStringLiteral("書き込んだ内容を読み返すと違っていました");
 }
 
 QString PosixFile::close()

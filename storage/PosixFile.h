@@ -4,16 +4,26 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <sys/types.h>
+#include <utility>
 
-// A file descriptor that closes itself, with the few whole-file operations the saves need. Each
+// A file descriptor that closes itself, with the few operations the saves need (see FileContent
+// for whole contents). Each
 // operation returns an empty text on success, else the reason in Japanese.
 class PosixFile {
 public:
     PosixFile() = default;
-    ~PosixFile();
-    PosixFile(PosixFile &&other) noexcept;
-    PosixFile &operator=(PosixFile &&other) noexcept;
+    ~PosixFile() { close(); }
+    PosixFile(PosixFile &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    PosixFile &operator=(PosixFile &&other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
     PosixFile(const PosixFile &) = delete;
     PosixFile &operator=(const PosixFile &) = delete;
 
@@ -29,14 +39,11 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
-    QString readAll(QByteArray *bytes) const;
+    // Reads from the start to the end, handing each piece to take until it returns false.
+    QString readInPieces(const std::function<bool(QByteArrayView piece)> &take) const;
     QString writeAt(QByteArrayView bytes, qint64 offset) const;
     QString truncate(qint64 size) const;
     QString sync() const;
-    // Replaces the content with bytes and makes sure it is on the disk and reads back as written.
-    // The file is only ever cut to the final length after the data is written, so an interrupted
-    // call leaves data bytes, never zeros taken for content.
-    QString overwrite(QByteArrayView bytes) const;
     QString close();
 
 private:

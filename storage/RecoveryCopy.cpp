@@ -1,6 +1,7 @@
 #include "RecoveryCopy.h"
 
 #include "ErrorReason.h"
+#include "FileContent.h"
 #include "PosixFile.h"
 
 #include <QCryptographicHash>
@@ -47,18 +48,17 @@ QString shownPath(const QString &path)
 
 struct Copy {
     QString target;
-    qint64 newSize = -1;
-    QByteArray newHash;
+    ContentDigest newDigest;
+    ContentDigest oldDigest;
     QByteArray oldBytes;
 };
 
-QByteArray serialise(const QString &target, QByteArrayView oldBytes, QByteArrayView newBytes)
+QByteArray header(const QString &target, const ContentDigest &oldDigest, const ContentDigest &newDigest)
 {
     QByteArray data = magic + '\n';
     data += "target " + identity(target).toUtf8().toPercentEncoding("/") + '\n';
-    data += "new " + QByteArray::number(newBytes.size()) + ' ' + sha256(newBytes) + '\n';
-    data += "old " + QByteArray::number(oldBytes.size()) + ' ' + sha256(oldBytes) + '\n';
-    data += oldBytes;
+    data += "new " + QByteArray::number(newDigest.size) + ' ' + newDigest.sha256 + '\n';
+    data += "old " + QByteArray::number(oldDigest.size) + ' ' + oldDigest.sha256 + '\n';
     return data;
 }
 
@@ -82,13 +82,33 @@ std::optional<Copy> parse(const QByteArray &data)
     Copy copy;
     copy.target = QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(1).sliced(7)));
     bool sizeRead = false;
-    copy.newSize = newFields.at(1).toLongLong(&sizeRead);
-    copy.newHash = newFields.at(2);
+    copy.newDigest = {newFields.at(1).toLongLong(&sizeRead), newFields.at(2)};
     copy.oldBytes = data.sliced(start);
-    if (!sizeRead || oldFields.at(1) != QByteArray::number(copy.oldBytes.size())
-        || oldFields.at(2) != sha256(copy.oldBytes))
+    copy.oldDigest = {copy.oldBytes.size(), sha256(copy.oldBytes)};
+    if (!sizeRead || oldFields.at(1) != QByteArray::number(copy.oldDigest.size)
+        || oldFields.at(2) != copy.oldDigest.sha256)
         return std::nullopt;
     return copy;
+}
+
+// Copies the old content after the header; the copy must hold the bytes its header describes,
+// so content that changed since it was described is refused.
+QString copyOf(const FileContent &old, const ContentDigest &described, const PosixFile &part, qint64 offset)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    const FileContent hashed([&](const FileContent::Sink &sink) {
+        return old.produce([&](QByteArrayView piece) {
+            hash.addData(piece);
+            size += piece.size();
+            return sink(piece);
+        });
+    });
+    if (QString reason = hashed.writeTo(part, offset); !reason.isEmpty())
+        return reason;
+    if (ContentDigest{size, hash.result().toHex()} != described)
+        return QStringLiteral("保存中に別のプログラムがファイルを書き換えました");
+    return QString();
 }
 
 enum class Outcome { Nothing, Finished, Restored, Failed };
@@ -109,7 +129,7 @@ Settlement settle(const QString &target)
     if (!PosixFile::openRegular(copyPath, O_RDONLY, &copyFile).isEmpty())
         return {};
     QByteArray data;
-    if (!copyFile.readAll(&data).isEmpty())
+    if (!readWholeFile(copyFile, &data).isEmpty())
         return {};
     const std::optional<Copy> copy = parse(data);
     if (!copy || copy->target != identity(target))
@@ -119,20 +139,20 @@ Settlement settle(const QString &target)
 
     // Read first: a file that needs nothing back may be one the user can no longer write.
     PosixFile file;
-    QByteArray current;
+    ContentDigest current;
     QString reason = PosixFile::openRegular(target, O_RDONLY, &file);
     if (reason.isEmpty())
-        reason = file.readAll(&current);
+        reason = FileContent::of(file).digest(&current);
     if (!reason.isEmpty())
         return {Outcome::Failed, reason};
-    if (current.size() == copy->newSize && sha256(current) == copy->newHash) {
+    if (current == copy->newDigest) {
         discard(target);
         return {Outcome::Finished, QString()};
     }
-    if (current != copy->oldBytes) {
+    if (current != copy->oldDigest) {
         reason = PosixFile::openRegular(target, O_RDWR, &file);
         if (reason.isEmpty())
-            reason = file.overwrite(copy->oldBytes);
+            reason = FileContent(copy->oldBytes).overwrite(file, copy->oldDigest);
         if (!reason.isEmpty())
             return {Outcome::Failed, reason};
     }
@@ -172,7 +192,8 @@ QString settleBeforeSave(const QString &target)
     return QStringLiteral("前回中断された保存の後始末ができません (%1)").arg(settlement.reason);
 }
 
-QString keep(const QString &target, QByteArrayView oldBytes, QByteArrayView newBytes)
+QString keep(const QString &target, const FileContent &old, const ContentDigest &oldDigest,
+             const ContentDigest &newDigest)
 {
     const QString where = folder();
     const auto cannotKeep = [&where](const QString &reason) {
@@ -189,8 +210,11 @@ QString keep(const QString &target, QByteArrayView oldBytes, QByteArrayView newB
     ::unlink(QFile::encodeName(partPath).constData());
     PosixFile part;
     QString reason = PosixFile::createNew(partPath, 0600, &part);
+    qint64 end = 0;
     if (reason.isEmpty())
-        reason = part.writeAt(serialise(target, oldBytes, newBytes), 0);
+        reason = FileContent(header(target, oldDigest, newDigest)).writeTo(part, 0, &end);
+    if (reason.isEmpty())
+        reason = copyOf(old, oldDigest, part, end);
     if (reason.isEmpty())
         reason = part.sync();
     if (reason.isEmpty())
@@ -210,6 +234,12 @@ QString keep(const QString &target, QByteArrayView oldBytes, QByteArrayView newB
         return cannotKeep(reason);
     }
     return QString();
+}
+
+QString keep(const QString &target, const QByteArray &oldBytes, const QByteArray &newBytes)
+{
+    return keep(target, FileContent(oldBytes), {oldBytes.size(), sha256(oldBytes)},
+                {newBytes.size(), sha256(newBytes)});
 }
 
 void discard(const QString &target)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArrayView>
+#include "FileContent.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +22,13 @@ QString pathFor(const QString &target);
 // finish (as at start-up), so that its copy is never replaced by torn bytes. Returns an empty
 // text, or the reason why the file must not be written now.
 QString settleBeforeSave(const QString &target);
-// Keeps the file's old content before it is overwritten with newBytes. Returns an empty text on
-// success, else the reason (the file must then not be written).
-QString keep(const QString &target, QByteArrayView oldBytes, QByteArrayView newBytes);
+// Keeps the file's old content (described by oldDigest) before it is overwritten with the content
+// described by newDigest. Returns an empty text on success, else the reason (the file must then
+// not be written).
+QString keep(const QString &target, const FileContent &old, const ContentDigest &oldDigest,
+             const ContentDigest &newDigest);
+// The same for contents held whole.
+QString keep(const QString &target, const QByteArray &oldBytes, const QByteArray &newBytes);
 // After the new content has been stored and read back.
 void discard(const QString &target);
 

@@ -203,28 +203,35 @@ const QString &fieldOf(const ScheduleRecord &record, int field)
     return *fields[field];
 }
 
-// One line per entry, its four fields joined by TABs and followed by CR LF, encoded in one buffer
-// in one pass. The format has no escape, so a TAB or line break in a field, which would shift or
-// split the entry, becomes a blank (toSingleLineField).
-// `textOf(line, field)` gives the texts. The buffer is sized from the texts' lengths alone (three
-// bytes at most per UTF-16 unit) and cut to what was written: counting the bytes first would mean
-// a second walk over texts scattered across the heap, which costs more than the encoding. Its
-// unused tail is never touched, so it takes no memory.
+// A save encodes this many bytes at most at a time (more only for a single longer line), so the
+// file is never in memory whole.
+constexpr qsizetype pieceBound = qsizetype(1) << 20;
+
+// One line per entry, its four fields joined by TABs and followed by CR LF. The format has no
+// escape, so a TAB or line break in a field, which would shift or split the entry, becomes a
+// blank (toSingleLineField).
+// Encodes the lines from `first` on into the buffer, as many as fit within pieceBound (one at
+// least); returns the line after the last one encoded and sets *size. The buffer is sized from the
+// texts' lengths alone (three bytes at most per UTF-16 unit): counting the bytes first would mean
+// a second walk over texts scattered across the heap, which costs more than the encoding.
 template<typename TextOf>
-QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
+qsizetype encodeUtf8Piece(qsizetype first, qsizetype lines, const TextOf &textOf, QByteArray &buffer, qsizetype *size)
 {
     qsizetype bound = 0;
-    for (qsizetype line = 0; line < lines; ++line) {
+    qsizetype last = first;
+    for (; last < lines; ++last) {
+        qsizetype lineBound = 1; // LF
         for (int field = 0; field < fieldCount; ++field)
-            bound += 3 * textOf(line, field).size() + 1; // with the TAB or CR after it
-        bound += 1; // LF
+            lineBound += 3 * textOf(last, field).size() + 1; // with the TAB or CR after it
+        if (last > first && bound + lineBound > pieceBound)
+            break;
+        bound += lineBound;
     }
-    // A first field that starts with U+FEFF would be read back as a byte-order mark and lose it; a
-    // mark in front keeps it text (the reader removes only one).
-    const QByteArrayView mark = lines > 0 && textOf(0, 0).startsWith(QChar::ByteOrderMark) ? "\xEF\xBB\xBF" : "";
-    QByteArray bytes(bound + mark.size(), Qt::Uninitialized);
-    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
-    for (qsizetype line = 0; line < lines; ++line) {
+    if (buffer.size() < bound)
+        buffer.resize(bound);
+    char *const start = buffer.data();
+    char *out = start;
+    for (qsizetype line = first; line < last; ++line) {
         if (line + prefetchDistance < lines) {
             for (int field = 0; field < fieldCount; ++field)
                 prefetch(textOf(line + prefetchDistance, field).constData());
@@ -239,8 +246,27 @@ QByteArray encodeUtf8(qsizetype lines, const TextOf &textOf)
         }
         *out++ = '\n';
     }
-    bytes.truncate(out - bytes.data());
-    return bytes;
+    *size = out - start;
+    return last;
+}
+
+// The lines as UTF-8, a piece at a time. A first field that starts with U+FEFF would be read back
+// as a byte-order mark and lose it; a mark in front keeps it text (the reader removes only one).
+template<typename TextOf>
+FileContent utf8Content(qsizetype lines, const TextOf &textOf)
+{
+    return FileContent([lines, textOf](const FileContent::Sink &sink) {
+        if (lines > 0 && textOf(0, 0).startsWith(QChar::ByteOrderMark) && !sink("\xEF\xBB\xBF"))
+            return QString();
+        QByteArray buffer;
+        for (qsizetype line = 0; line < lines;) {
+            qsizetype size = 0;
+            line = encodeUtf8Piece(line, lines, textOf, buffer, &size);
+            if (!sink(QByteArrayView(buffer.constData(), size)))
+                break;
+        }
+        return QString();
+    });
 }
 
 #ifdef Q_OS_WIN
@@ -251,13 +277,19 @@ bool isAscii(QByteArrayView bytes)
 #endif
 
 // The file in the system's encoding: UTF-8 on Linux; on Windows the ANSI code page, or UTF-8
-// with its mark where the code page cannot hold a character.
+// with its mark where the code page cannot hold a character. Windows encodes the file whole.
 template<typename TextOf>
-QByteArray encodeForSystem(qsizetype lines, const TextOf &textOf)
+FileContent encodeForSystem(qsizetype lines, const TextOf &textOf)
 {
 #ifdef Q_OS_WIN
-    if (QByteArray bytes = encodeUtf8(lines, textOf); isAscii(bytes))
-        return bytes; // ASCII is the same in every ANSI code page
+    QByteArray bytes;
+    utf8Content(lines, textOf).produce([&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
+    if (isAscii(bytes))
+        return FileContent(bytes); // ASCII is the same in every ANSI code page
+    bytes.clear();
     QStringList joined;
     joined.reserve(lines);
     for (qsizetype line = 0; line < lines; ++line) {
@@ -266,9 +298,9 @@ QByteArray encodeForSystem(qsizetype lines, const TextOf &textOf)
             fields << toSingleLineField(textOf(line, field));
         joined << fields.join(u'\t');
     }
-    return TextLineFile::encode(joined, TextEncoding::Ansi);
+    return FileContent(TextLineFile::encode(joined, TextEncoding::Ansi));
 #else
-    return encodeUtf8(lines, textOf);
+    return utf8Content(lines, textOf);
 #endif
 }
 
@@ -321,18 +353,19 @@ void loadInto(const QString &path, ScheduleList &list)
 // The system's encoding on Linux is UTF-8 without a mark (TextEncoding::Ansi).
 void save(const QString &path, const QList<ScheduleRecord> &records)
 {
-    TextLineFile::writeBytes(path,
-                             encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
-                                 return fieldOf(records[line], field);
-                             }));
+    TextLineFile::writeContent(
+        path, encodeForSystem(records.size(), [&records](qsizetype line, int field) -> const QString & {
+            return fieldOf(records[line], field);
+        }));
 }
 
 void save(const QString &path, const ScheduleList &list)
 {
     static_assert(ScheduleList::DateTime == 0 && ScheduleList::Url == fieldCount - 1);
-    TextLineFile::writeBytes(path, encodeForSystem(list.count(), [&list](qsizetype line, int field) -> const QString & {
-                                 return list.textAt(int(line), ScheduleList::Field(field));
-                             }));
+    TextLineFile::writeContent(path,
+                               encodeForSystem(list.count(), [&list](qsizetype line, int field) -> const QString & {
+                                   return list.textAt(int(line), ScheduleList::Field(field));
+                               }));
 }
 
 } // namespace ScheduleFile

@@ -247,12 +247,12 @@ QByteArray readBytes(const QString &path)
 
 void write(const QString &path, const QStringList &lines, TextEncoding encoding)
 {
-    writeBytes(path, encode(lines, encoding));
+    writeContent(path, encode(lines, encoding));
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+void writeContent(const QString &path, const FileContent &content)
 {
-    const QString reason = FileReplacement::replace(path, bytes);
+    const QString reason = FileReplacement::replace(path, content);
     if (!reason.isEmpty())
         throw AppError(cannotCreate(path, reason));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileContent.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +44,8 @@ TextLines decodeFile(const QString &path, const QByteArray &bytes);
 QByteArray readBytes(const QString &path);
 // Replaces the file (see FileReplacement). Throws AppError "ファイル "<path>" を作成できません。<reason>".
 void write(const QString &path, const QStringList &lines, TextEncoding encoding);
-// The same with bytes already encoded.
-void writeBytes(const QString &path, const QByteArray &bytes);
+// The same with content already encoded.
+void writeContent(const QString &path, const FileContent &content);
 
 // "ファイル <path> は開けません。 <reason> ", the message of a file that cannot be read.
 QString cannotOpenMessage(const QString &path, const QString &reason);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
+#include <memory>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -26,28 +27,6 @@ std::wstring wide(const QString &path)
 }
 
 } // namespace
-
-PosixFile::~PosixFile()
-{
-    if (m_fd >= 0)
-        ::_close(m_fd);
-}
-
-PosixFile::PosixFile(PosixFile &&other) noexcept : m_fd(other.m_fd)
-{
-    other.m_fd = -1;
-}
-
-PosixFile &PosixFile::operator=(PosixFile &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::_close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
 
 QString PosixFile::openRegular(const QString &path, int accessMode, PosixFile *file)
 {
@@ -90,19 +69,18 @@ QString PosixFile::syncFolder(const QString &)
     return QString();
 }
 
-QString PosixFile::readAll(QByteArray *bytes) const
+QString PosixFile::readInPieces(const std::function<bool(QByteArrayView piece)> &take) const
 {
-    bytes->clear();
     if (::_lseeki64(m_fd, 0, SEEK_SET) < 0)
         return lastError();
-    char buffer[65536];
+    constexpr unsigned pieceSize = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new char[pieceSize]);
     for (;;) {
-        const int count = ::_read(m_fd, buffer, sizeof buffer);
+        const int count = ::_read(m_fd, buffer.get(), pieceSize);
         if (count < 0)
             return lastError();
-        if (count == 0)
+        if (count == 0 || !take(QByteArrayView(buffer.get(), count)))
             return QString();
-        bytes->append(buffer, count);
     }
 }
 
@@ -130,22 +108,6 @@ QString PosixFile::truncate(qint64 size) const
 QString PosixFile::sync() const
 {
     return ::_commit(m_fd) == 0 ? QString() : lastError();
-}
-
-QString PosixFile::overwrite(QByteArrayView bytes) const
-{
-    QString reason = writeAt(bytes, 0);
-    if (reason.isEmpty())
-        reason = truncate(bytes.size());
-    if (reason.isEmpty())
-        reason = sync();
-    if (!reason.isEmpty())
-        return reason;
-    QByteArray stored;
-    reason = readAll(&stored);
-    if (!reason.isEmpty())
-        return reason;
-    return stored == bytes ? QString() : QStringLiteral("書き込んだ内容を読み返すと違っていました");
 }
 
 QString PosixFile::close()

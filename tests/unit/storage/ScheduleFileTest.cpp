@@ -1,10 +1,12 @@
 #include "ScheduleFile.h"
 #include "AppError.h"
+#include "RecoveryCopy.h"
 #include "RegularFile.h"
 #include "StorageTestSupport.h"
 #include "TextLineFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -209,6 +211,22 @@ TEST_F(ScheduleFileTest, largeSchedule_savesTheSameBytesAsJoiningTheLinesAndLoad
     list.appendRecords(records);
     ScheduleFile::save(path(), list);
     EXPECT_EQ(readBytes(path()), referenceSaveBytes(list.records()));
+}
+
+// A folder that refuses a replacement file gets the new content written in place, a piece at a
+// time: growing and shrinking saves, and a line longer than a piece, give the same bytes as a
+// save that replaces the file, and leave no recovery copy behind.
+TEST_F(ScheduleFileTest, largeScheduleSavedInPlace_givesTheSameBytes)
+{
+    const QString target = path(QString(246, u'a') + u".lst"_s); // no room for a temporary sibling
+    writeBytes(target, "earlier");
+    QList<ScheduleRecord> withLongLine = variedRecords(100);
+    withLongLine[50].comment = QString(3 << 20, u'長');
+    for (const QList<ScheduleRecord> &records : {variedRecords(50000), variedRecords(20000), withLongLine}) {
+        ScheduleFile::save(target, records);
+        EXPECT_EQ(readBytes(target), referenceSaveBytes(records));
+    }
+    EXPECT_FALSE(QFileInfo::exists(RecoveryCopy::pathFor(target)));
 }
 
 // Straight into the list, a part at a time: the same entries as appending the loaded records;
