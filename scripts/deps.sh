@@ -56,7 +56,7 @@ done
 [[ ${#missing[@]} -eq 0 && ${#missing_plain[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages: ${missing[*]}. Run this command as root, or install them first." >&2
+    echo "Missing packages: ${missing[*]} ${missing_plain[*]}. Run this command as root, or install them first." >&2
     exit 1
 fi
 echo "Installing: ${missing[*]} ${missing_plain[*]}"
