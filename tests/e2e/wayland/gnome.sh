@@ -122,15 +122,8 @@ trap cleanup EXIT
 trap 'fail "interrupted"; exit 1' INT TERM
 
 # ---- preconditions ----
-if [[ $(id -u) -ne 0 ]]; then
-    fail "run as root (it creates the user $E2E_USER and runs the desktop as that user)"
-    exit 1
-fi
-[[ -x "$PROGRAM" ]] || { fail "program not found: $PROGRAM"; exit 1; }
+check_preconditions gnome-shell gnome-extensions gsettings gdbus dbus-daemon python3 dbus-launch runuser timeout pgrep
 [[ -x "$PROBE" ]] || { fail "probe not found: $PROBE"; exit 1; }
-for tool in gnome-shell gnome-extensions gsettings gdbus dbus-daemon python3 dbus-launch runuser timeout pgrep; do
-    command -v "$tool" >/dev/null || { fail "missing tool: $tool"; exit 1; }
-done
 [[ -x "$CHROMIUM" ]] || { fail "missing browser: $CHROMIUM"; exit 1; }
 SHELL_MAJOR=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
 if ((SHELL_MAJOR == 43 || SHELL_MAJOR == 44)); then
@@ -231,32 +224,17 @@ else
     fail "the extension did not refuse a foreign caller: $foreign"
 fi
 
-start_room_server
-write_schedule
-
-# ---- another program with a text box, which records any key it gets ----
-start_helper textbox env GDK_BACKEND=wayland python3 "$SERVER_DIR/text_box_gtk.py" "$WORK/other-keys.txt" ||
-    { fail "the text box program did not start"; diagnostics; exit 1; }
+# ---- the room page and another program with a text box ----
 other_view() { views | grep '"name":"other program"'; }
-wait_for 20 other_view || { fail "the text box window did not appear"; diagnostics; exit 1; }
+start_room_and_other_program
 # It stays above the browser, where the user can click into it.
 shell_js 'const w = global.get_window_actors().map(a => a.meta_window).find(w => w.get_title() === "other program");
 w.make_above(); w.move_frame(true, 860, 480); return "";' >/dev/null
 
 # ---- the program ----
-start_program
-main_view() { views | grep "\"pid\":$PROGRAM_PID,"; }
-wait_for 30 main_view || { fail "the main window did not appear"; diagnostics; exit 1; }
-sleep 2 # let it finish its start-up
-read -r X Y < <(main_view | python3 -c 'import json,sys; v=json.loads(sys.stdin.readline()); print(v["x"], v["y"])')
-log "main window's client area at $X,$Y"
-if (($(date +%s) >= WRITE_AT - 5)); then
-    fail "start-up took too long: the write entry's minute is about to begin"
-    diagnostics
-    exit 1
-fi
-click $((X + RUN_BUTTON_X)) $((Y + RUN_BUTTON_Y)) || { fail "cannot click"; diagnostics; exit 1; }
-log "clicked 開始; waiting for the comment"
+main_view() { grep "\"pid\":$PROGRAM_PID,"; }
+main_origin() { python3 -c 'import json,sys; v=json.loads(sys.stdin.readline()); print(v["x"], v["y"])'; }
+start_program_and_run
 
 # ---- the comments arrive, each exactly once and byte for byte ----
 expect_comment 1 "$COMMENT" $((WRITE_AT + POST_MARGIN_S))
@@ -289,10 +267,7 @@ fi
 if ((FAILED == 0)) && ! grep -q 'active layout "us+dvorak" types v: yes' "$WORK/program.log"; then
     fail "the program did not check the session's Dvorak layout: $(grep 'active layout' "$WORK/program.log" | head -n 1)"
 fi
-check_comment_count_and_other_program
-check_browser_closed
-check_post_log
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on its own"
+check_the_end
 # Switched off, the extension is missing to the program, which then tells the user how to enable it.
 if ((FAILED == 0)); then
     as_user gnome-extensions disable "$UUID"
