@@ -9,8 +9,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Posts scheduled comments into a fan-club 
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A desktop scheduler with a Japanese user interface. At each due entry it starts your browser on the room "
     "page and pastes and sends the comment the way a person would; at end entries it asks the browser's windows "
-    "to close. It works on X11 sessions, and on Wayland sessions of sway and other wlroots desktops and of KDE "
-    "Plasma with a browser that runs under XWayland or as a native Wayland client.")
+    "to close. It works on X11 sessions, and on Wayland sessions of sway and other wlroots desktops, of KDE "
+    "Plasma and of GNOME (through its own GNOME Shell extension, enabled once) with a browser that runs under "
+    "XWayland or as a native Wayland client.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

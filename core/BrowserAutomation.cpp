@@ -13,7 +13,7 @@ const QString keyFailureMessage
 #else
 const QString noWindowMessage
     = QStringLiteral("ブラウザのウィンドウが見つからないため、書き込みませんでした。このデスクトップでは扱えない"
-                     "ウィンドウのことがあります (GNOME の Wayland など。chrome://flags の "
+                     "ウィンドウのことがあります (ウィンドウを扱う仕組みのない Wayland デスクトップ。chrome://flags の "
                      "\"Preferred Ozone platform\" を \"X11\" にしてブラウザを起動し直すと扱えます)。");
 const QString keyFailureMessage = QStringLiteral("キー %1 を送れません (このデスクトップにキーを送る仕組みがないか、"
                                                  "いまのキーボード配列にブラウザが %1 と受け取るキーがありません)。");
@@ -73,7 +73,7 @@ public:
 
         // The user may have clicked into another program meanwhile: the keys go to the browser only.
         const QStringList names = m_automation.browserFileNames(executable);
-        const WindowId target = bringForward(pageWindow(launch, before, names), names);
+        const WindowId target = bringForward(pageWindow(launch, before, names), names, launch.noWindowReason);
         requireKeys();
         press(SyntheticKey::Control);
         pause(100);
@@ -182,10 +182,10 @@ private:
     }
 
     // Raises the page's window and waits until a window of the browser has the keyboard focus.
-    WindowId bringForward(WindowId window, const QStringList &names)
+    WindowId bringForward(WindowId window, const QStringList &names, const QString &noWindowReason)
     {
         if (window == 0)
-            throw AppError(noWindowMessage);
+            throw AppError(noWindowReason.isEmpty() ? noWindowMessage : noWindowReason);
         waitForModifiersReleased();
         m_platform.activateWindow(window);
         WindowId active = 0;

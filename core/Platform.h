@@ -27,6 +27,9 @@ struct LaunchResult {
     // The executable the started process turned out to run (a wrapper script execs the real
     // browser); empty when unknown.
     QString executable;
+    // Why the browser's windows may be out of reach when none was found (what the desktop needs
+    // enabled), for the user; empty when nothing is known.
+    QString noWindowReason;
 };
 
 // Everything the program asks of the operating system and the desktop goes through this

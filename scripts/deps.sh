@@ -13,6 +13,9 @@ e2e=(xvfb openbox chromium xdotool x11-utils python3 python3-tk dbus-x11 procps 
 # D-Bus with gdbus, its desktop-entry grants read through kbuildsycoca5): the program and a GTK
 # text box as native Wayland clients.
 e2e_wayland=(sway kwin-wayland libkf5service-bin libglib2.0-bin qt6-wayland python3-gi gir1.2-gtk-3.0)
+# The end-to-end run on a headless GNOME Shell, which loads our extension. Its recommendations
+# (a display manager, the settings app, ...) are a desktop the test does not need.
+e2e_gnome=(gnome-shell)
 # The format check and the static analysis (clang-tidy in the sanitizer build).
 check=(clang-format clang-tidy git)
 # The Windows build (scripts/build-windows.sh): the mingw-w64 cross compiler, Debian's host Qt
@@ -23,6 +26,7 @@ windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
 # The package test: validators of the desktop file and the metadata, and the .deb's dependencies.
 package=(desktop-file-utils appstream dpkg-dev)
 
+without_recommends=()
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
     run)
@@ -30,24 +34,37 @@ case "${1:-}" in
         # The program drives the user's browser; without Chrome, Chromium stands in.
         [[ -x /opt/google/chrome/chrome ]] || wanted+=(chromium)
         ;;
-    test) wanted=("${build[@]}" "${e2e[@]}" "${e2e_wayland[@]}" "${check[@]}" "${package[@]}" "${windows[@]}") ;;
+    test)
+        wanted=("${build[@]}" "${e2e[@]}" "${e2e_wayland[@]}" "${check[@]}" "${package[@]}" "${windows[@]}")
+        without_recommends=("${e2e_gnome[@]}")
+        ;;
     windows) wanted=("${windows[@]}") ;;
     # The program's own start and end are timed on a virtual X display.
     bench) wanted=("${build[@]}" xvfb) ;;
     *) echo "usage: $0 build|run|test|windows|bench" >&2; exit 2 ;;
 esac
 
+is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for package in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    is_installed "$package" || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+missing_plain=()
+for package in "${without_recommends[@]}"; do
+    is_installed "$package" || missing_plain+=("$package")
+done
+[[ ${#missing[@]} -eq 0 && ${#missing_plain[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages: ${missing[*]}. Run this command as root, or install them first." >&2
+    echo "Missing packages: ${missing[*]} ${missing_plain[*]}. Run this command as root, or install them first." >&2
     exit 1
 fi
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_plain[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get -o DPkg::Lock::Timeout=900 update -q
-apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}"
+fi
+if [[ ${#missing_plain[@]} -gt 0 ]]; then
+    apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing_plain[@]}"
+fi

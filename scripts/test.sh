@@ -44,6 +44,7 @@ tests/e2e/second_start.sh "$BUILD_DIR" || status=1
 # Bounded: a compositor that hangs must not hold up the rest of the run.
 timeout 600 tests/e2e/wayland/sway.sh "$BUILD_DIR" || status=1
 timeout 600 tests/e2e/wayland/kwin.sh "$BUILD_DIR" || status=1
+timeout 600 tests/e2e/wayland/gnome.sh "$BUILD_DIR" || status=1
 tests/package/run.sh "$BUILD_DIR" || status=1
 
 # The Windows program: cross-built with its tests, which run under Wine (unit, window, end to end).

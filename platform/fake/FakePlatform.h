@@ -23,7 +23,7 @@ public:
     QString user = QStringLiteral("taro");
     QString exePath; // set by the test, usually inside a temporary folder
     VersionInfo version{QStringLiteral("Poster"), QStringLiteral("1.2.3"), QStringLiteral("(C) us")};
-    LaunchResult nextLaunch{true, {}, 0, {}};
+    LaunchResult nextLaunch{true, {}, 0, {}, {}};
     bool clipboardWorks = true;
     QString clipboard;
 

@@ -120,6 +120,14 @@ void LinuxPlatform::waitForWindow(qint64 pid, LaunchResult &result)
 {
     if (!m_x11.display() && !m_wayland)
         return;
+    waitForWindowOf(pid, result);
+    // A native Wayland window the desktop hides from us would explain why none was found.
+    if (result.window == 0 && m_wayland)
+        result.noWindowReason = m_wayland->windowsUnreachableReason();
+}
+
+void LinuxPlatform::waitForWindowOf(qint64 pid, LaunchResult &result)
+{
     const QDeadlineTimer deadline(windowWaitLimitMs);
     while (!deadline.hasExpired() && !m_waitsInterrupted) {
         // A wrapper script execs the browser in the same process: what it runs last is the browser.
@@ -176,7 +184,9 @@ void LinuxPlatform::processPendingEvents()
 
 bool LinuxPlatform::setClipboardText(const QString &text)
 {
-    if (m_wayland)
+    // Where the Wayland side cannot reach the windows (GNOME without our extension), a browser
+    // under XWayland pastes from the clipboard that our X11 connection sets.
+    if (m_wayland && m_wayland->windowsUnreachableReason().isEmpty())
         return m_wayland->setClipboardText(text);
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
@@ -212,7 +222,7 @@ bool LinuxPlatform::sendWaylandKey(SyntheticKey key, bool pressed)
     if (pressed && activeWindow() != meantFor)
         throw AppError(
             QStringLiteral("キーを送る直前に入力先がブラウザのウィンドウから移ったため、キーを送りませんでした。"));
-    return m_wayland->sendKey(key, pressed);
+    return m_wayland->sendKey(waylandId(meantFor), key, pressed);
 }
 
 bool LinuxPlatform::modifierKeysHeld()

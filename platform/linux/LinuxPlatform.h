@@ -55,6 +55,7 @@ public:
 
 private:
     void waitForWindow(qint64 pid, LaunchResult &result);
+    void waitForWindowOf(qint64 pid, LaunchResult &result);
     bool sendWaylandKey(SyntheticKey key, bool pressed);
 
     QString m_dateSeparator;

@@ -6,6 +6,8 @@ WaylandDesktop chooseDesktop(const SessionOffers &offers)
     // accident than a protocol that several compositors share.
     if (offers.kwinOnBus)
         return WaylandDesktop::KWin;
+    if (offers.gnomeShellOnBus)
+        return WaylandDesktop::Gnome;
     if (offers.globals.contains("zwlr_foreign_toplevel_manager_v1"))
         return WaylandDesktop::Wlroots;
     return WaylandDesktop::Unsupported;

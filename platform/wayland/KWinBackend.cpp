@@ -182,7 +182,7 @@ bool KWinBackend::canSendKey(SyntheticKey key)
     return true;
 }
 
-bool KWinBackend::sendKey(SyntheticKey key, bool pressed)
+bool KWinBackend::sendKey(quint64 /*window*/, SyntheticKey key, bool pressed)
 {
     const uint32_t code = requireCode(key);
     qCDebug(logKWinKeys) << "key" << int(key) << "as code" << code << (pressed ? "down" : "up");

@@ -28,7 +28,7 @@ public:
     void close(quint64 window) override;
     bool setClipboardText(const QString &text) override;
     bool canSendKey(SyntheticKey key) override;
-    bool sendKey(SyntheticKey key, bool pressed) override;
+    bool sendKey(quint64 window, SyntheticKey key, bool pressed) override;
     std::optional<bool> modifierKeysHeld() override;
 
 private:

@@ -24,6 +24,9 @@ public:
 
     // The desktop's name for messages ("sway", "KWin").
     virtual QString desktopName() const = 0;
+    // Why the windows of native Wayland clients cannot be reached, for the user (how to enable
+    // what the desktop needs); empty when they can.
+    virtual QString windowsUnreachableReason() { return QString(); }
     // The windows of native Wayland clients (XWayland windows are left to the X11 side).
     virtual QList<quint64> windows() = 0;
     virtual int titleLength(quint64 window) = 0;
@@ -38,7 +41,8 @@ public:
     // Whether the key can be typed into the focused window; throws when the desktop withholds
     // what typing needs.
     virtual bool canSendKey(SyntheticKey key) = 0;
-    virtual bool sendKey(SyntheticKey key, bool pressed) = 0;
+    // A press is meant for the window (ours), which has just been seen with the focus.
+    virtual bool sendKey(quint64 window, SyntheticKey key, bool pressed) = 0;
     // Nothing when the desktop does not tell another program which keys the user holds.
     virtual std::optional<bool> modifierKeysHeld() = 0;
 };

@@ -124,7 +124,7 @@ bool WlrootsBackend::canSendKey(SyntheticKey)
     return true; // our own keymap has every key we type
 }
 
-bool WlrootsBackend::sendKey(SyntheticKey key, bool pressed)
+bool WlrootsBackend::sendKey(quint64 /*window*/, SyntheticKey key, bool pressed)
 {
     return canSendKey(key) && m_keyboard->send(key, pressed);
 }

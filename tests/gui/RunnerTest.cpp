@@ -115,7 +115,7 @@ private slots:
     void failedPosting_isRecordedAndNotifiedAndTheRunnerGoesOn()
     {
         RunnerWindow r;
-        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。No such file", 0, {}};
+        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。No such file", 0, {}, {}};
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
         r.addEntry("2021/11/25 18:15", endCmd);
         r.run();
@@ -158,7 +158,7 @@ private slots:
     void outcomes_keepTheLastTen_aProblemStaysInViewUntilSeen_andAClickOpensThePostLog()
     {
         RunnerWindow r;
-        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。", 0, {}};
+        r.platform.nextLaunch = {false, "ブラウザ \"/nope\" を起動できません。", 0, {}, {}};
         r.addEntry("2021/11/25 18:13", writeCmd, "hello", "http://room");
         for (int minute = 15; minute < 27; ++minute)
             r.addEntry(QStringLiteral("2021/11/25 18:%1").arg(minute), endCmd);
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(r.platform.logWith("launch"), QStringList("launch /usr/lib/chromium/chromium http://room"));
         QCOMPARE(r.platform.logWith("information"), QStringList("information [情報] 起動しました\n"));
 
-        r.platform.nextLaunch = {false, "ブラウザ \"/x\" を起動できません。", 0, {}};
+        r.platform.nextLaunch = {false, "ブラウザ \"/x\" を起動できません。", 0, {}, {}};
         QTest::mouseClick(r.controls().Btn_Exec, Qt::LeftButton);
         QCOMPARE(r.platform.logWith("information").size(), 1);
         QCOMPARE(r.platform.logWith("error").size(), 1);

@@ -95,6 +95,16 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall -o DPkg::Lock::
 desktop-file-validate "$DESKTOP_FILE" || fail "the installed desktop file is not valid"
 ICON=$(sed -n 's/^Icon=//p' "$DESKTOP_FILE")
 [[ -f /usr/share/icons/hicolor/48x48/apps/$ICON.png ]] || fail "no icon $ICON in the hicolor theme"
+# The GNOME Shell extension in both forms, in the system's extension folder, each declaring the
+# GNOME Shell versions it is for; the program it serves is the installed one, beside it.
+for uuid_versions in "fanroomposter-gnome43@fanroomposter.org 43,44" "fanroomposter@fanroomposter.org 45,46,47,48,49"; do
+    read -r uuid versions <<<"$uuid_versions"
+    dir=/usr/share/gnome-shell/extensions/$uuid
+    declared=$(python3 -c 'import json,sys; m=json.load(open(sys.argv[1])); print(m["uuid"] + " " + ",".join(m["shell-version"]))' \
+        "$dir/metadata.json" 2>&1)
+    [[ "$declared" == "$uuid $versions" ]] || fail "the extension $uuid declares: $declared"
+    [[ -s "$dir/extension.js" ]] || fail "no extension.js in $dir"
+done
 
 # ---- --version, as the user and without a display ----
 VERSION_LINE=$(as_user FanRoomPoster --version 2>&1)

@@ -1,6 +1,7 @@
 # Shared by the end-to-end runs on headless Wayland compositors (sourced, not run). The caller
 # sets E2E_USER, DESKTOP (a short name for the logs) and the hooks desktop_diagnostics and
-# browser_windows (prints one line per open browser window), then calls the functions below.
+# browser_windows (prints one line per open browser window), and may set desktop_cleanup (run at
+# the end, whatever the outcome), then calls the functions below.
 
 WORK=""
 PIDS=() # background helpers, stopped by the trap in reverse order
@@ -80,6 +81,8 @@ cleanup() {
     for pid in $(pgrep -u "$E2E_USER" 2>/dev/null); do
         kill -KILL "$pid" 2>/dev/null
     done
+    # What the desktop's script changed outside its work folder goes back.
+    declare -F desktop_cleanup >/dev/null && desktop_cleanup
     if ((FAILED == 0)) && [[ -n "$WORK" ]]; then
         rm -rf "$WORK"
     fi
@@ -157,7 +160,7 @@ write_schedule() {
         printf '%s\t%s\t%s\t%s\r\n' "$WRITE2_TEXT" "書込" "$COMMENT2" "$ROOM_URL"
         printf '%s\t%s\t%s\t%s\r\n' "$END_TEXT" "終了" "" "$ROOM_URL"
     } >"$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
-    chown "$E2E_USER:" "$APP_DIR"/*
+    chown "$E2E_USER:" "$APP_DIR/${PROGRAM_NAME}_$E2E_USER.INI" "$APP_DIR/${PROGRAM_NAME}_$E2E_USER.lst"
     log "write entries $WRITE_TEXT and $WRITE2_TEXT, end entry $END_TEXT"
 }
 
@@ -168,6 +171,48 @@ start_program() {
         >>"$WORK/program.log" 2>&1) &
     wait_for 10 test -s "$WORK/program.pid" || { fail "the program did not start"; diagnostics; exit 1; }
     PROGRAM_PID=$(cat "$WORK/program.pid")
+}
+
+# Stops the run unless it runs as root with the program built and the named tools present.
+check_preconditions() {
+    if [[ $(id -u) -ne 0 ]]; then
+        fail "run as root (it creates the user $E2E_USER and runs the desktop as that user)"
+        exit 1
+    fi
+    [[ -x "$PROGRAM" ]] || { fail "program not found: $PROGRAM"; exit 1; }
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { fail "missing tool: $tool"; exit 1; }
+    done
+}
+
+# The room page, the schedule, and another program with a text box, which records any key it
+# gets. The desktop's script defines other_view (the text box window's line of its window list).
+start_room_and_other_program() {
+    start_room_server
+    write_schedule
+    start_helper textbox env GDK_BACKEND=wayland python3 "$SERVER_DIR/text_box_gtk.py" "$WORK/other-keys.txt" ||
+        { fail "the text box program did not start"; diagnostics; exit 1; }
+    wait_for 20 other_view || { fail "the text box window did not appear"; diagnostics; exit 1; }
+}
+
+# Starts the program, waits for its main window and clicks 開始. The desktop's script defines
+# main_view (the window's line of its window list) and main_origin (prints "X Y" of its client
+# area from that line).
+start_program_and_run() {
+    start_program
+    main_view_of_program() { views | main_view; }
+    wait_for 30 main_view_of_program || { fail "the main window did not appear"; diagnostics; exit 1; }
+    sleep 2 # let it finish its start-up
+    read -r X Y < <(views | main_view | main_origin)
+    log "main window's client area at $X,$Y"
+    if (($(date +%s) >= WRITE_AT - 5)); then
+        fail "start-up took too long: the write entry's minute is about to begin"
+        diagnostics
+        exit 1
+    fi
+    click $((X + RUN_BUTTON_X)) $((Y + RUN_BUTTON_Y)) || { fail "cannot click"; diagnostics; exit 1; }
+    log "clicked 開始; waiting for the comment"
 }
 
 # Waits for received-N.txt until the given time and checks it holds the text.
@@ -223,6 +268,14 @@ check_browser_closed() {
         fail "Chromium did not shut down normally: $(grep -o '"exit_type":"[A-Za-z]*"' \
             "$HOME_DIR/.config/chromium/Default/Preferences" 2>/dev/null)"
     fi
+}
+
+# What every desktop's run checks at its end.
+check_the_end() {
+    check_comment_count_and_other_program
+    check_browser_closed
+    check_post_log
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on its own"
 }
 
 check_post_log() {

@@ -54,14 +54,7 @@ trap cleanup EXIT
 trap 'fail "interrupted"; exit 1' INT TERM
 
 # ---- preconditions ----
-if [[ $(id -u) -ne 0 ]]; then
-    fail "run as root (it creates the user $E2E_USER and runs the desktop as that user)"
-    exit 1
-fi
-[[ -x "$PROGRAM" ]] || { fail "program not found: $PROGRAM"; exit 1; }
-for tool in sway swaymsg wayland-scanner cc python3 dbus-launch runuser timeout pgrep; do
-    command -v "$tool" >/dev/null || { fail "missing tool: $tool"; exit 1; }
-done
+check_preconditions sway swaymsg wayland-scanner cc python3 dbus-launch runuser timeout pgrep
 [[ -x "$CHROMIUM" ]] || { fail "missing browser: $CHROMIUM"; exit 1; }
 
 prepare_user_and_folders
@@ -98,29 +91,14 @@ SESSION_ENV+=(WAYLAND_DISPLAY="$WAYLAND_NAME" SWAYSOCK="$SWAYSOCK" XDG_SESSION_T
 wait_for 10 swaymsg_user -t get_version || { fail "sway does not answer"; diagnostics; exit 1; }
 log "sway on $WAYLAND_NAME"
 
-start_room_server
-write_schedule
-
-# ---- another program with a text box, which records any key it gets ----
-start_helper textbox env GDK_BACKEND=wayland python3 "$SERVER_DIR/text_box_gtk.py" "$WORK/other-keys.txt" ||
-    { fail "the text box program did not start"; diagnostics; exit 1; }
+# ---- the room page and another program with a text box ----
 other_view() { views | grep '"name": "other program"'; }
-wait_for 20 other_view || { fail "the text box window did not appear"; diagnostics; exit 1; }
+start_room_and_other_program
 
 # ---- the program ----
-start_program
-main_view() { views | grep "\"pid\": $PROGRAM_PID,"; }
-wait_for 30 main_view || { fail "the main window did not appear"; diagnostics; exit 1; }
-sleep 2 # let it finish its start-up
-read -r X Y < <(main_view | python3 -c 'import json,sys; r=json.loads(sys.stdin.readline())["rect"]; print(r["x"], r["y"])')
-log "main window at $X,$Y"
-if (($(date +%s) >= WRITE_AT - 5)); then
-    fail "start-up took too long: the write entry's minute is about to begin"
-    diagnostics
-    exit 1
-fi
-click $((X + RUN_BUTTON_X)) $((Y + RUN_BUTTON_Y)) || { fail "cannot click"; diagnostics; exit 1; }
-log "clicked 開始; waiting for the comment"
+main_view() { grep "\"pid\": $PROGRAM_PID,"; }
+main_origin() { python3 -c 'import json,sys; r=json.loads(sys.stdin.readline())["rect"]; print(r["x"], r["y"])'; }
+start_program_and_run
 
 # ---- the comments arrive, each exactly once and byte for byte ----
 expect_comment 1 "$COMMENT" $((WRITE_AT + POST_MARGIN_S))
@@ -134,9 +112,6 @@ if ((FAILED == 0)); then
         expect_comment 2 "$COMMENT2" $((WRITE2_AT + POST_MARGIN_S))
     fi
 fi
-check_comment_count_and_other_program
-check_browser_closed
-check_post_log
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on its own"
+check_the_end
 ((FAILED == 0)) || diagnostics
 exit "$FAILED"

@@ -70,7 +70,7 @@ TEST_F(Posting, emptyComment_isPastedAllTheSame)
 
 TEST_F(Posting, failedLaunchOrClipboard_stopsBeforeAnyKey)
 {
-    platform.nextLaunch = {false, QStringLiteral("ブラウザ \"/nope\" を起動できません。No such file"), 0, {}};
+    platform.nextLaunch = {false, QStringLiteral("ブラウザ \"/nope\" を起動できません。No such file"), 0, {}, {}};
     EXPECT_THROW(post(), AppError);
     EXPECT_TRUE(platform.logWith("clipboard").isEmpty());
     EXPECT_TRUE(platform.logWith("sleep").isEmpty());
@@ -116,6 +116,16 @@ TEST_F(Posting, browserWithoutAnX11Window_isReportedNeverTypedInto)
 #endif
     EXPECT_TRUE(platform.logWith("key").isEmpty());
     EXPECT_TRUE(platform.logWith("activate").isEmpty());
+}
+
+TEST_F(Posting, browserWindowsOutOfReach_failsWithWhatTheDesktopNeeds)
+{
+    // GNOME without our extension: the platform knows why no window could be seen.
+    platform.windows.removeFirst();
+    platform.nextLaunch.window = 0;
+    platform.nextLaunch.noWindowReason = QStringLiteral("拡張機能を有効にしてください。");
+    EXPECT_EQ(failure(), platform.nextLaunch.noWindowReason);
+    EXPECT_TRUE(platform.logWith("key").isEmpty());
 }
 
 TEST_F(Posting, focusMovedBetweenPasteAndEnter_sendsNoEnter)
@@ -264,7 +274,7 @@ TEST(CloseBrowserWindows, recognisesTheBrowserBehindABareNameALinkAWrapperOrAnUp
     // A wrapper is known by what the process it started turned out to run.
     platform.log.clear();
     EXPECT_EQ(automation.closeWindows(wrapper), 0);
-    platform.nextLaunch = {true, {}, 1, browser};
+    platform.nextLaunch = {true, {}, 1, browser, {}};
     automation.launch(wrapper, QStringLiteral("http://room"));
     platform.log.clear();
     EXPECT_EQ(automation.closeWindows(wrapper), 2);

@@ -1,5 +1,6 @@
 // Which Wayland desktop family a session is, and what sway's IPC tells about its windows.
 #include "BackendChoice.h"
+#include "GnomeShellWindows.h"
 #include "SwayIpc.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,78 @@ TEST(WaylandSession, choosesTheDesktopFamilyFromWhatTheSessionOffers)
         SessionOffers offers;
         WaylandDesktop expected;
     } cases[] = {
-        {"sway", {wlroots, false}, WaylandDesktop::Wlroots},
-        {"KWin", {kwin, true}, WaylandDesktop::KWin},
-        {"KWin that also lists wlr windows", {wlroots, true}, WaylandDesktop::KWin},
-        {"GNOME", {gnome, false}, WaylandDesktop::Unsupported},
-        {"KWin's globals without KWin on the bus", {kwin, false}, WaylandDesktop::Unsupported},
+        {"sway", {wlroots, false, false}, WaylandDesktop::Wlroots},
+        {"KWin", {kwin, true, false}, WaylandDesktop::KWin},
+        {"KWin that also lists wlr windows", {wlroots, true, false}, WaylandDesktop::KWin},
+        {"GNOME", {gnome, false, true}, WaylandDesktop::Gnome},
+        {"GNOME's globals without its shell on the bus", {gnome, false, false}, WaylandDesktop::Unsupported},
+        {"KWin's globals without KWin on the bus", {kwin, false, false}, WaylandDesktop::Unsupported},
     };
     for (const auto &c : cases)
         EXPECT_EQ(chooseDesktop(c.offers), c.expected) << c.name;
+}
+
+TEST(WaylandSession, gnomeNamesTheExtensionToEnableForTheShellsVersion)
+{
+    const QString modern = QStringLiteral("fanroomposter@fanroomposter.org");
+    const QString legacy = QStringLiteral("fanroomposter-gnome43@fanroomposter.org");
+    const struct {
+        const char *shellVersion;
+        QString uuid;
+    } cases[] = {{"43.9", legacy}, {"44.2", legacy}, {"45.0", modern}, {"48.1", modern}, {"", modern}};
+    for (const auto &c : cases) {
+        const QString version = QString::fromLatin1(c.shellVersion);
+        EXPECT_EQ(GnomeShellWindows::extensionUuidFor(version), c.uuid) << c.shellVersion;
+        // The message tells the command that enables it, and to log in again.
+        const QString message
+            = GnomeShellWindows::unavailableMessage({QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"), {}},
+                                                    std::nullopt, version, QStringLiteral("/usr/bin/FanRoomPoster"));
+        EXPECT_TRUE(message.contains(QStringLiteral("gnome-extensions enable ") + c.uuid)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("ログアウトしてログインし直して"))) << message.toStdString();
+    }
+    // Unknown version: both commands.
+    const QString both = GnomeShellWindows::unavailableMessage({}, std::nullopt, QString(), QString());
+    EXPECT_TRUE(both.contains(modern) && both.contains(legacy)) << both.toStdString();
+}
+
+TEST(WaylandSession, gnomeSaysWhyTheExtensionCannotBeUsed)
+{
+    const QString refused = GnomeShellWindows::unavailableMessage({QStringLiteral("NotOurProgram"), {}}, std::nullopt,
+                                                                  QStringLiteral("43.9"), QStringLiteral("/tmp/copy"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("/tmp/copy"))
+                && refused.contains(QStringLiteral("/usr/bin/FanRoomPoster"))
+                && refused.contains(QStringLiteral("/etc/fanroomposter/allowed-programs")))
+        << refused.toStdString();
+    const QString otherVersion = GnomeShellWindows::unavailableMessage({}, 2u, QStringLiteral("45.0"), QString());
+    EXPECT_TRUE(otherVersion.contains(QStringLiteral("(2)")) && otherVersion.contains(QStringLiteral("(1)")))
+        << otherVersion.toStdString();
+
+    const struct {
+        const char *error;
+        const char *says;
+    } refusals[] = {
+        {"Locked", "画面がロックされている"},
+        {"NotFocused", "入力先がブラウザのウィンドウから移った"},
+        {"NotTheBrowser", "入力先がブラウザのウィンドウから移った"},
+        {"NotOurProgram", "依頼を断りました"},
+        {"org.freedesktop.DBus.Error.NoReply", "キーを送れませんでした"},
+    };
+    for (const auto &r : refusals) {
+        const QString message = GnomeShellWindows::keyRefusedMessage({QString::fromLatin1(r.error), {}});
+        EXPECT_TRUE(message.contains(QString::fromUtf8(r.says))) << r.error << ": " << message.toStdString();
+    }
+}
+
+TEST(WaylandSession, gnomeTypesVOnlyOnALayoutWithAV)
+{
+    // GNOME's keys go out by keysym, which Mutter types only through a key of the active layout.
+    const struct {
+        const char *layout;
+        bool hasV;
+    } cases[]
+        = {{"us", true}, {"us+dvorak", true}, {"de", true}, {"fr", true}, {"jp", true}, {"ru", false}, {"gr", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GnomeShellWindows::layoutHasKeysym(QString::fromLatin1(c.layout), 0x76), c.hasV) << c.layout;
 }
 
 TEST(WaylandSession, readsTheWindowsOfSwaysTree)
