@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: gnome_shell_probe BROWSER_FILE KEYSYM\n");
         return 2;
     }
-    const QString browser = arguments.at(1);
+    const QString &browser = arguments.at(1);
     bool isNumber = false;
     const uint32_t keysym = arguments.at(2).toUInt(&isNumber, 0);
     if (!isNumber)
