@@ -29,9 +29,8 @@ constexpr int rounds = 5;
 
 // Whether a top-level window of the process is mapped. The display has no window manager, so
 // the program's windows are children of the root.
-bool hasVisibleWindow(Display *display, qint64 pid)
+bool hasVisibleWindow(Display *display, Atom pidAtom, qint64 pid)
 {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
@@ -73,7 +72,9 @@ Run runProgram(Display *display, const QString &program)
     process.start(program);
     if (!process.waitForStarted())
         std::exit(1);
-    while (!hasVisibleWindow(display, process.processId())) {
+    // Asked once: the window is looked for every 5 ms.
+    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    while (!hasVisibleWindow(display, pidAtom, process.processId())) {
         if (process.state() != QProcess::Running || timer.elapsed() > 120000) {
             std::fprintf(stderr, "the program showed no window\n");
             std::exit(1);
